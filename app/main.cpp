@@ -1,0 +1,12 @@
+#include "app/menu.hpp"
+#include "app/table.hpp"
+#include "console/console.hpp"
+#include "console/terminal.hpp"
+
+int main() {
+    console::terminal screen;
+    console::console con(screen);
+    employee_table clerks;
+    run_menu(clerks, con);
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+
+namespace console {
+
+// The outside world as the console services see it: standard input and the
+// keyboard as bytes, the screen as bytes. The real terminal is one device;
+// tests and the fuzzer drive another with plain bytes.
+class device {
+public:
+    // Standard input is an interactive terminal: keys are read from it one
+    // byte at a time in key mode, apart from the line-buffered stream.
+    virtual bool input_is_terminal() const = 0;
+    // Standard output is a terminal: the screen can be cleared, and output is
+    // flushed after every output operation.
+    virtual bool output_is_terminal() const = 0;
+
+    // Reads up to size bytes of standard input, blocking until there is at
+    // least one; returns how many were read, 0 at end of input.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Whether standard input has bytes (or its end) to read within timeout_ms.
+    virtual bool readable_within(int timeout_ms) = 0;
+
+    // Key mode holds for the reads of one key: no line buffering, no echo.
+    virtual void enter_key_mode() = 0;
+    virtual void leave_key_mode() = 0;
+
+    // Writes all of bytes to standard output, or as much as it will take.
+    virtual void write(const char* bytes, std::size_t size) = 0;
+
+protected:
+    device() = default;
+    device(const device&) = default;
+    device& operator=(const device&) = default;
+    ~device() = default;
+};
+
+} // namespace console

@@ -1,0 +1,75 @@
+#include "console/key.hpp"
+
+namespace console {
+
+namespace {
+
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0U) == 0x80U;
+}
+
+// The second byte of a UTF-8 character, where the lead narrows its range to
+// rule out overlong forms, surrogates and code points past U+10FFFF.
+bool second_byte_fits(unsigned char lead, unsigned char second) {
+    switch (lead) {
+    case 0xE0:
+        return second >= 0xA0;
+    case 0xED:
+        return second <= 0x9F;
+    case 0xF0:
+        return second >= 0x90;
+    case 0xF4:
+        return second <= 0x8F;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+key key::end_of_input() {
+    key k;
+    k.ended_ = true;
+    return k;
+}
+
+void key::append(unsigned char byte) {
+    if (size_ < max_bytes) {
+        bytes_[size_++] = static_cast<char>(byte);
+    }
+}
+
+bool key::shows_a_character() const {
+    if (ended_ || size_ == 0) {
+        return false;
+    }
+    const auto lead = static_cast<unsigned char>(bytes_[0]);
+    if (size_ == 1) {
+        return lead >= 0x20 && lead < 0x7F;
+    }
+    if (utf8_length(lead) != size_ ||
+        !second_byte_fits(lead, static_cast<unsigned char>(bytes_[1]))) {
+        return false;
+    }
+    for (std::size_t i = 1; i < size_; ++i) {
+        if (!is_continuation(static_cast<unsigned char>(bytes_[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace console

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "console/console.hpp"
+
+#include <cstdint>
+
+// One day's attendance of one employee: the time of entry and the time of
+// exit, stored as typed. No range is enforced: an exit may precede the entry.
+class ctaradod {
+public:
+    ctaradod() = default;
+    ctaradod(const ctaradod&) = default;
+    ctaradod& operator=(const ctaradod&) = default;
+    ~ctaradod();
+
+    void set(std::int16_t vhour, std::int16_t vmin, std::int16_t khhour, std::int16_t khmin);
+    // Writes the day as "Vorod: 8:5    Khoroj: 17:30  ", without a line end.
+    void show(console::console& out) const;
+    // Minutes worked on the day; negative when the exit precedes the entry.
+    std::int32_t karkard() const;
+
+private:
+    std::int16_t vorod_hour = 0;
+    std::int16_t vorod_min = 0;
+    std::int16_t khoroj_hour = 0;
+    std::int16_t khoroj_min = 0;
+};

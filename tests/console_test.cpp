@@ -1,0 +1,234 @@
+#include "console/console.hpp"
+#include "support/byte_device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// What a console has not yet consumed, read back key by key.
+std::string unread(console::console& con) {
+    std::string rest;
+    for (console::key k = con.getch(); !k.ended(); k = con.getch()) {
+        rest += k.bytes();
+    }
+    return rest;
+}
+
+struct number_case {
+    const char* input;
+    std::optional<std::int16_t> value; // nullopt: not a number
+    const char* rest;
+};
+
+class number_read : public testing::TestWithParam<number_case> {};
+
+TEST_P(number_read, takes_one_decimal_word) {
+    const number_case& c = GetParam();
+    byte_device dev(c.input);
+    console::console con(dev);
+    std::int16_t value = 1234;
+    const console::number_status status = con.read_number(value);
+    if (c.value) {
+        EXPECT_EQ(status, console::number_status::number);
+        EXPECT_EQ(value, *c.value);
+    } else {
+        EXPECT_EQ(status, console::number_status::not_a_number);
+        EXPECT_EQ(value, 1234) << "a failed read keeps the value";
+    }
+    EXPECT_EQ(unread(con), c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, number_read,
+    testing::Values(number_case{"8", 8, ""}, number_case{"08", 8, ""}, number_case{"010", 10, ""},
+                    number_case{"0", 0, ""}, number_case{"-1", -1, ""},
+                    number_case{"+7\n", 7, "\n"}, number_case{"32767", 32767, ""},
+                    number_case{"-32768", -32768, ""}, number_case{"000000000000000000017", 17, ""},
+                    number_case{" \t\n\n  12\nnext", 12, "\nnext"},
+                    number_case{"8 5 17 30", 8, " 5 17 30"}, number_case{"32768", std::nullopt, ""},
+                    number_case{"-32769", std::nullopt, ""}, number_case{"65535", std::nullopt, ""},
+                    number_case{"99999999999999999999999", std::nullopt, ""},
+                    number_case{"0x1A", std::nullopt, ""},
+                    number_case{"7:30 9", std::nullopt, " 9"},
+                    number_case{"8a\n", std::nullopt, "\n"}, number_case{"+", std::nullopt, ""},
+                    number_case{"-", std::nullopt, ""}, number_case{"- 5", std::nullopt, " 5"},
+                    number_case{"+-5", std::nullopt, ""}, number_case{"5-", std::nullopt, ""}));
+
+TEST(number_read, reports_the_end_of_input) {
+    for (const char* input : {"", " \n\t\n"}) {
+        byte_device dev(input);
+        console::console con(dev);
+        std::int16_t value = 3;
+        EXPECT_EQ(con.read_number(value), console::number_status::end_of_input) << input;
+        EXPECT_EQ(value, 3);
+    }
+}
+
+struct word_case {
+    const char* input;
+    console::word_status status;
+    const char* word;
+    const char* rest;
+};
+
+class word_read : public testing::TestWithParam<word_case> {};
+
+TEST_P(word_read, takes_one_word_into_a_20_byte_field) {
+    const word_case& c = GetParam();
+    byte_device dev(c.input);
+    console::console con(dev);
+    char field[20];
+    const console::word_read got = con.read_word(field);
+    EXPECT_EQ(got.status, c.status);
+    EXPECT_STREQ(field, c.word);
+    EXPECT_EQ(got.length, std::string(c.word).size());
+    EXPECT_EQ(unread(con), c.rest);
+}
+
+using ws = console::word_status;
+INSTANTIATE_TEST_SUITE_P(
+    cases, word_read,
+    testing::Values(
+        word_case{"ali reza", ws::word, "ali", " reza"},
+        word_case{"\t\n \r\v\fali\nx", ws::word, "ali", "\nx"},
+        word_case{"ali", ws::word, "ali", ""}, word_case{"Ali\n", ws::word, "Ali", "\n"},
+        word_case{"abcdefghijklmnopqrs x", ws::word, "abcdefghijklmnopqrs", " x"},
+        word_case{"abcdefghijklmnopqrst x", ws::too_long, "", " x"},
+        word_case{"\xd8\xb9\xd9\x84\xdb\x8c\n", ws::word, "\xd8\xb9\xd9\x84\xdb\x8c", "\n"},
+        word_case{"", ws::end_of_input, "", ""}, word_case{"\n\n  \n", ws::end_of_input, "", ""}));
+
+TEST(word_read, consumes_a_huge_word_in_a_fixed_buffer) {
+    const std::string huge = std::string(1 << 20, 'w') + " tail";
+    byte_device dev(huge);
+    console::console con(dev);
+    char field[20];
+    EXPECT_EQ(con.read_word(field).status, ws::too_long);
+    EXPECT_EQ(unread(con), " tail");
+}
+
+TEST(discard_line, drops_the_rest_of_the_line_only) {
+    byte_device dev("abc def ghi\nnext line\n");
+    console::console con(dev);
+    std::int16_t value = 0;
+    ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
+    con.discard_line();
+    EXPECT_EQ(unread(con), "next line\n");
+}
+
+TEST(discard_line, at_a_line_start_drops_nothing) {
+    byte_device dev("ali\nnext\n");
+    console::console con(dev);
+    char field[20];
+    ASSERT_EQ(con.read_word(field).status, ws::word);
+    con.discard_line(); // the line end after ali
+    con.discard_line(); // at the start of "next": nothing
+    EXPECT_EQ(unread(con), "next\n");
+}
+
+TEST(discard_line, crosses_buffer_refills_of_a_long_line) {
+    const std::string input = "x" + std::string(10000, 'y') + "\nafter";
+    byte_device dev(input);
+    console::console con(dev);
+    std::int16_t value = 0;
+    ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
+    con.discard_line();
+    EXPECT_EQ(unread(con), "after");
+}
+
+struct key_case {
+    const char* input;
+    const char* key;
+    bool shows;
+    const char* rest;
+};
+
+class key_read : public testing::TestWithParam<key_case> {};
+
+TEST_P(key_read, takes_one_whole_key) {
+    const key_case& c = GetParam();
+    byte_device dev(c.input);
+    console::console con(dev);
+    const console::key k = con.getch();
+    EXPECT_EQ(k.bytes(), c.key);
+    EXPECT_EQ(k.shows_a_character(), c.shows);
+    EXPECT_EQ(unread(con), c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, key_read,
+    testing::Values(key_case{"19", "1", true, "9"}, key_case{"\n1", "\n", false, "1"},
+                    key_case{"\x7f", "\x7f", false, ""}, key_case{"\x01", "\x01", false, ""},
+                    key_case{"\x1b[A9", "\x1b[A", false, "9"},
+                    key_case{"\x1b[15~9", "\x1b[15~", false, "9"},
+                    key_case{"\x1bOP9", "\x1bOP", false, "9"}, key_case{"\x1b", "\x1b", false, ""},
+                    key_case{"\x1b"
+                             "9",
+                             "\x1b", false, "9"},
+                    key_case{"\xc3\xa9x", "\xc3\xa9", true, "x"},
+                    key_case{"\xe2\x82\xac", "\xe2\x82\xac", true, ""},
+                    key_case{"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", true, ""},
+                    key_case{"\xc3x", "\xc3", false, "x"}, key_case{"\xff", "\xff", false, ""},
+                    key_case{"\xe0\x80\x80", "\xe0\x80\x80", false, ""},
+                    key_case{"\xed\xa0\x80", "\xed\xa0\x80", false, ""}));
+
+TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
+    const std::string input = "\x1b[" + std::string(1000, '1') + "A9";
+    byte_device dev(input);
+    console::console con(dev);
+    const console::key k = con.getch();
+    EXPECT_EQ(k.bytes(), "\x1b[111111");
+    EXPECT_FALSE(k.ended());
+}
+
+TEST(key_read, reports_the_end_of_input) {
+    byte_device dev("");
+    console::console con(dev);
+    EXPECT_TRUE(con.getch().ended());
+    EXPECT_TRUE(con.getche().ended());
+    EXPECT_EQ(dev.output, "");
+}
+
+TEST(output, writes_numbers_in_plain_decimal) {
+    byte_device dev("");
+    {
+        console::console con(dev);
+        con << 0 << " " << -5 << " " << 32767 << " " << INT32_MIN << " " << INT32_MAX;
+    }
+    EXPECT_EQ(dev.output, "0 -5 32767 -2147483648 2147483647");
+}
+
+TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
+    byte_device dev("x");
+    console::console con(dev);
+    con << "a"
+        << "b" << console::endl;
+    EXPECT_EQ(dev.writes, 1) << "endl flushes";
+    con << "c"
+        << "d";
+    EXPECT_EQ(dev.writes, 1);
+    con.getch(); // refills the empty input buffer: flushes first
+    EXPECT_EQ(dev.output, "ab\ncd");
+}
+
+TEST(output, to_a_terminal_is_flushed_after_every_operation_and_clrscr_clears) {
+    byte_device dev("", true);
+    console::console con(dev);
+    con.clrscr();
+    con << "a" << 5;
+    EXPECT_EQ(dev.output, "\x1b[H\x1b[2Ja5");
+    EXPECT_EQ(dev.writes, 3);
+}
+
+TEST(output, clrscr_writes_nothing_to_a_pipe) {
+    byte_device dev("");
+    {
+        console::console con(dev);
+        con.clrscr();
+    }
+    EXPECT_EQ(dev.output, "");
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "app/menu.hpp"
+#include "app/table.hpp"
+#include "support/byte_device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+const std::string menu = "1) Karmande jadid\n"
+                         "2) Darj e Vorod o khoroj karmand\n"
+                         "3) List e karmandan\n"
+                         "4) List e vorod o khoroj yek karmand\n"
+                         "5) mohasebe karkard e yek karmand\n"
+                         "9) khoroj\n"
+                         "Press selection : ";
+
+// The output of a session through a pipe: a menu before each answer, where an
+// answer is the echoed key, its line end and what the command wrote.
+std::string screens(std::initializer_list<const char*> answers) {
+    std::string out;
+    for (const char* answer : answers) {
+        out += menu + answer;
+    }
+    return out;
+}
+
+// Input that registers the given IDs, each followed by its key wait.
+std::string registering(std::initializer_list<std::string> ids) {
+    std::string in;
+    for (const std::string& id : ids) {
+        in += "1" + id + "\n";
+    }
+    return in;
+}
+
+// The answers to registering(ids).
+std::string registered(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out += menu + "1\nEnter ID:Darj shod\n";
+    }
+    return out;
+}
+
+struct session {
+    std::string output;
+    employee_table table;
+};
+
+session run(const std::string& input) {
+    byte_device dev(input);
+    session s;
+    {
+        console::console con(dev);
+        run_menu(s.table, con);
+    }
+    s.output = dev.output;
+    return s;
+}
+
+struct session_case {
+    const char* name;
+    std::string input;
+    std::string output;
+};
+
+class sessions : public testing::TestWithParam<session_case> {};
+
+TEST_P(sessions, answer_exactly) {
+    EXPECT_EQ(run(GetParam().input).output, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, sessions,
+    testing::Values(
+        session_case{"quit_at_once", "9", screens({"9\n"})},
+        session_case{"end_of_input_at_the_menu_quits", "", screens({"\n"})},
+        session_case{"end_of_input_at_a_key_wait_quits", "7", screens({"7\nInvalid Selection.\n"})},
+        session_case{"invalid_keys_and_a_9_at_the_key_wait", "7999",
+                     screens({"7\nInvalid Selection.\n", "9\n"})},
+        session_case{"a_control_key_is_not_echoed", "\x01x9",
+                     screens({"\nInvalid Selection.\n", "9\n"})},
+        session_case{"an_arrow_key_is_one_invalid_selection", "\x1b[Ax9",
+                     screens({"\nInvalid Selection.\n", "9\n"})},
+        session_case{"a_utf8_key_is_echoed_whole_and_invalid", "\xc3\xa9x9",
+                     screens({"\xc3\xa9\nInvalid Selection.\n", "9\n"})},
+        session_case{"empty_list", "3x9", screens({"3\nID karmandan\n============\n", "9\n"})},
+        session_case{"register_and_list", registering({"ali", "reza", "Ali"}) + "3x9",
+                     registered(3) +
+                         screens({"3\nID karmandan\n============\n0)ali\n1)reza\n2)Ali\n", "9\n"})},
+        session_case{"duplicate_id_is_refused", registering({"ali", "ali"}) + "3x9",
+                     registered(1) + screens({"1\nEnter ID:ID already exists.\n",
+                                              "3\nID karmandan\n============\n0)ali\n", "9\n"})},
+        session_case{
+            "overlong_id_is_refused_whole",
+            registering({"abcdefghijklmnopqrst", "abcdefghijklmnopqrs"}) + "3x9",
+            screens({"1\nEnter ID:ID is too long (at most 19 characters).\n"}) + registered(1) +
+                screens({"3\nID karmandan\n============\n0)abcdefghijklmnopqrs\n", "9\n"})},
+        session_case{"no_id_before_the_end_of_input", "1 \n ",
+                     screens({"1\nEnter ID:No ID entered.\n"})},
+        session_case{"an_id_with_a_control_byte_is_refused",
+                     std::string("1a\x1b[2Jb\n1a") + '\0' + "b\n3x9",
+                     screens({"1\nEnter ID:ID may not contain control characters.\n",
+                              "1\nEnter ID:ID may not contain control characters.\n",
+                              "3\nID karmandan\n============\n", "9\n"})},
+        session_case{"unknown_ids", "2bob\n4bob\n5bob\n9",
+                     screens({"2\nEnter ID:ID not found\n", "4\nEnter ID:ID not found\n",
+                              "5\nEnter ID:ID not found\n", "9\n"})},
+        session_case{"overlong_and_missing_lookup_ids",
+                     registering({"abcdefghijklmnopqrs"}) + "5abcdefghijklmnopqrst\n4",
+                     registered(1) +
+                         screens({"5\nEnter ID:ID not found\n", "4\nEnter ID:ID not found\n"})},
+        session_case{"record_list_and_total",
+                     registering({"ali"}) + "2ali\n8\n5\n17\n30\n2ali 9 0 10 5\n4ali\n5ali\n9",
+                     registered(1) +
+                         screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
+                                  "Daghighe e Khoroj : Sabt shod",
+                                  "2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
+                                  "Daghighe e Khoroj : Sabt shod",
+                                  "4\nEnter ID:Vorod: 8:5    Khoroj: 17:30  \n"
+                                  "Vorod: 9:0    Khoroj: 10:5  \n",
+                                  "5\nEnter ID:Karkard = 10:30\n", "9\n"})},
+        session_case{"one_day_of_65_minutes", registering({"ali"}) + "2ali 9 0 10 5\n5ali\n9",
+                     registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
+                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod",
+                                              "5\nEnter ID:Karkard = 1:5\n", "9\n"})},
+        session_case{"empty_days_and_zero_total", registering({"ali"}) + "4ali\n5ali\n9",
+                     registered(1) +
+                         screens({"4\nEnter ID:", "5\nEnter ID:Karkard = 0:0\n", "9\n"})},
+        session_case{"negative_total_of_minus_90", registering({"ali"}) + "2ali 10 30 9 0\n5ali\n9",
+                     registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
+                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod",
+                                              "5\nEnter ID:Karkard = -1:-30\n", "9\n"})},
+        session_case{"negative_total_of_minus_59", registering({"ali"}) + "2ali 9 59 9 0\n5ali\n9",
+                     registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
+                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod",
+                                              "5\nEnter ID:Karkard = 0:-59\n", "9\n"})},
+        session_case{"lookups_find_ids_case_sensitively",
+                     registering({"ali", "Ali"}) + "2Ali 8 0 9 0\n5ali\n5Ali\n9",
+                     registered(2) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
+                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod",
+                                              "5\nEnter ID:Karkard = 0:0\n",
+                                              "5\nEnter ID:Karkard = 1:0\n", "9\n"})}),
+    [](const testing::TestParamInfo<session_case>& param) {
+        return std::string(param.param.name);
+    });
+
+struct bad_number_case {
+    const char* name;
+    const char* times;   // typed after the ID
+    const char* prompts; // the prompts written before the failure
+};
+
+class bad_numbers : public testing::TestWithParam<bad_number_case> {};
+
+// A bad time stores nothing, drops the rest of its line, and the next command
+// reads fresh input.
+TEST_P(bad_numbers, store_nothing_and_leave_later_reads_working) {
+    const bad_number_case& c = GetParam();
+    const std::string input =
+        registering({"ali"}) + "2ali " + c.times + " 1 2 3\n" + "x2ali 8 0 9 0\n4ali\n9";
+    const std::string expected =
+        registered(1) +
+        screens({(std::string("2\nEnter ID:") + c.prompts + "Invalid number.\n").c_str(),
+                 "2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
+                 "Daghighe e Khoroj : Sabt shod",
+                 "4\nEnter ID:Vorod: 8:0    Khoroj: 9:0  \n", "9\n"});
+    const session s = run(input);
+    EXPECT_EQ(s.output, expected);
+    EXPECT_EQ(s.table.find("ali")->day_count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, bad_numbers,
+    testing::Values(
+        bad_number_case{"hex", "0x1A", "Saat e Vorod : "},
+        bad_number_case{"clock_time", "8:30", "Saat e Vorod : "},
+        bad_number_case{"letters_after_digits", "8 5a", "Saat e Vorod : Daghighe e Vorod : "},
+        bad_number_case{"lone_sign", "8 5 +", "Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "},
+        bad_number_case{"out_of_range", "8 5 17 65535",
+                        "Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
+                        "Daghighe e Khoroj : "}),
+    [](const testing::TestParamInfo<bad_number_case>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST(session, end_of_input_inside_the_times_stores_nothing_and_quits) {
+    const session s = run(registering({"ali"}) + "2ali 8 5");
+    EXPECT_EQ(s.output, registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
+                                                 "Saat e Khoroj : Invalid number.\n"}));
+    EXPECT_EQ(s.table.find("ali")->day_count(), 0);
+}
+
+TEST(session, a_full_table_refuses_the_21st_employee_before_asking) {
+    std::string input;
+    for (int i = 0; i < 20; ++i) {
+        input += registering({"id" + std::to_string(i)});
+    }
+    const session s = run(input + "1x9");
+    EXPECT_EQ(s.output, registered(20) + screens({"1\nEmployee table is full.\n", "9\n"}));
+    EXPECT_EQ(s.table.count(), 20);
+    EXPECT_NE(s.table.find("id19"), nullptr);
+}
+
+TEST(session, a_full_day_list_refuses_the_32nd_day_before_the_prompts) {
+    std::string input = registering({"ali"});
+    for (int i = 0; i < 31; ++i) {
+        input += "2ali 0 0 23 59\n";
+    }
+    const session s = run(input + "2ali\n5ali\n9");
+    const std::string tail =
+        screens({"2\nEnter ID:Day list is full.\n", "5\nEnter ID:Karkard = 743:29\n", "9\n"});
+    ASSERT_GE(s.output.size(), tail.size());
+    EXPECT_EQ(s.output.substr(s.output.size() - tail.size()), tail);
+    EXPECT_EQ(s.table.find("ali")->day_count(), 31);
+}
+
+} // namespace
