@@ -233,18 +233,21 @@ void console::advance() {
     ++in_pos_;
 }
 
-void console::skip_whitespace() {
-    while (is_whitespace(peek())) {
+int console::skip_whitespace() {
+    int byte = peek();
+    while (is_whitespace(byte)) {
         advance();
+        byte = peek();
     }
+    return byte;
 }
 
 template <typename TakeByte> bool console::scan_word(TakeByte take_byte) {
-    skip_whitespace();
-    if (peek() < 0) {
-        return false;
+    int byte = skip_whitespace();
+    if (byte < 0) {
+        return false; // one look at the end: on a terminal another read would wait
     }
-    for (int byte = peek(); byte >= 0 && !is_whitespace(byte); byte = peek()) {
+    for (; byte >= 0 && !is_whitespace(byte); byte = peek()) {
         take_byte(static_cast<char>(byte));
         advance();
     }

@@ -77,7 +77,8 @@ private:
     // -1 at end of input.
     int peek();
     void advance();
-    void skip_whitespace();
+    // Skips whitespace; returns the byte after it, -1 at end of input.
+    int skip_whitespace();
     // Skips whitespace, then hands each byte of one word to take_byte; false
     // when the input ends before a word starts.
     template <typename TakeByte> bool scan_word(TakeByte take_byte);

@@ -23,6 +23,10 @@ struct number_case {
     const char* rest;
 };
 
+void PrintTo(const number_case& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.input));
+}
+
 class number_read : public testing::TestWithParam<number_case> {};
 
 TEST_P(number_read, takes_one_decimal_word) {
@@ -67,12 +71,29 @@ TEST(number_read, reports_the_end_of_input) {
     }
 }
 
+// On a terminal every look past the end is one more read that waits for the
+// operator, so a read that meets the end must look only once.
+TEST(stream_read, looks_at_the_end_of_input_once) {
+    byte_device dev(" \n");
+    console::console con(dev);
+    char field[20];
+    EXPECT_EQ(con.read_word(field).status, console::word_status::end_of_input);
+    EXPECT_EQ(dev.reads, 2); // the blank line, then the end
+    std::int16_t value = 0;
+    EXPECT_EQ(con.read_number(value), console::number_status::end_of_input);
+    EXPECT_EQ(dev.reads, 3);
+}
+
 struct word_case {
     const char* input;
     console::word_status status;
     const char* word;
     const char* rest;
 };
+
+void PrintTo(const word_case& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.input));
+}
 
 class word_read : public testing::TestWithParam<word_case> {};
 
@@ -144,6 +165,10 @@ struct key_case {
     bool shows;
     const char* rest;
 };
+
+void PrintTo(const key_case& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.input));
+}
 
 class key_read : public testing::TestWithParam<key_case> {};
 

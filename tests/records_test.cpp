@@ -11,6 +11,10 @@ struct day_case {
     const char* shown;
 };
 
+void PrintTo(const day_case& c, std::ostream* os) {
+    *os << c.vhour << ":" << c.vmin << "-" << c.khhour << ":" << c.khmin;
+}
+
 class day_record : public testing::TestWithParam<day_case> {};
 
 TEST_P(day_record, computes_minutes_and_shows_the_day) {

@@ -67,6 +67,10 @@ struct session_case {
     std::string output;
 };
 
+void PrintTo(const session_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class sessions : public testing::TestWithParam<session_case> {};
 
 TEST_P(sessions, answer_exactly) {
@@ -153,6 +157,10 @@ struct bad_number_case {
     const char* times;   // typed after the ID
     const char* prompts; // the prompts written before the failure
 };
+
+void PrintTo(const bad_number_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class bad_numbers : public testing::TestWithParam<bad_number_case> {};
 
