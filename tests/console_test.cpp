@@ -208,6 +208,21 @@ TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
     EXPECT_FALSE(k.ended());
 }
 
+TEST(key_read, from_a_terminal_skips_the_words_typed_ahead_and_leaves_key_mode) {
+    byte_device dev("ali reza\nk\xc3\xa9", {.input_is_terminal = true});
+    console::console con(dev);
+    char field[20];
+    ASSERT_EQ(con.read_word(field).status, ws::word);
+    EXPECT_STREQ(field, "ali");
+    EXPECT_TRUE(con.getch().is('k'));
+    EXPECT_EQ(con.getch().bytes(), "\xc3\xa9");
+    EXPECT_EQ(dev.key_modes, 0);
+    ASSERT_EQ(con.read_word(field).status, ws::word);
+    EXPECT_STREQ(field, "reza");
+    EXPECT_TRUE(con.getch().ended());
+    EXPECT_EQ(dev.key_modes, 0);
+}
+
 TEST(key_read, reports_the_end_of_input) {
     byte_device dev("");
     console::console con(dev);
@@ -239,7 +254,7 @@ TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
 }
 
 TEST(output, to_a_terminal_is_flushed_after_every_operation_and_clrscr_clears) {
-    byte_device dev("", true);
+    byte_device dev("", {.output_is_terminal = true});
     console::console con(dev);
     con.clrscr();
     con << "a" << 5;

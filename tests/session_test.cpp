@@ -1,6 +1,7 @@
 #include "app/menu.hpp"
 #include "app/table.hpp"
 #include "support/byte_device.hpp"
+#include "support/table_invariants.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ session run(const std::string& input) {
         run_menu(s.table, con);
     }
     s.output = dev.output;
+    EXPECT_EQ(broken_invariant(s.table), nullptr);
     return s;
 }
 

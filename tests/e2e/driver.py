@@ -3,12 +3,16 @@ meets it: keys and lines typed one by one, the screen bytes read exactly."""
 
 import fcntl
 import os
+import resource
 import select
 import signal
 import termios
+import shlex
 import time
 
 BINARY = os.environ.get("ATTENDANCE_BINARY", "build/attendance")
+# A command that runs the binary, valgrind say; empty to run it directly.
+RUNNER = shlex.split(os.environ.get("ATTENDANCE_RUNNER", ""))
 TIMEOUT = 10.0
 
 CLEAR = b"\x1b[H\x1b[2J"
@@ -24,25 +28,31 @@ SCREEN = CLEAR + MENU
 
 class Session:
     """One run of the program on the slave side of a fresh pseudo-terminal,
-    as the session leader with the terminal as its controlling terminal."""
+    as a shell runs a foreground job: a session leader holds the terminal as
+    its controlling terminal and runs the program in a process group of its
+    own, the terminal's foreground group. So the terminal's signals reach the
+    program, and Ctrl-Z can stop it."""
 
-    def __init__(self, rows=24, cols=80):
+    def __init__(self):
         self.master, slave = os.openpty()
         self.settings_before = termios.tcgetattr(slave)
-        self.pid = os.fork()
-        if self.pid == 0:
+        report_r, report_w = os.pipe()
+        leader = os.fork()
+        if leader == 0:
             try:
                 os.close(self.master)
-                os.setsid()
-                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-                for fd in (0, 1, 2):
-                    os.dup2(slave, fd)
-                os.execv(BINARY, [BINARY])
+                os.close(report_r)
+                _lead_session(slave, report_w)
             finally:
                 os._exit(127)
         os.close(slave)
+        os.close(report_w)
+        self.leader = leader
+        self.report = os.fdopen(report_r, "rb")
+        self.pid = int(self.report.readline())
         self.pending = b""
         self.status = None
+        self.cpu_seconds = None
 
     # The terminal's settings, as the program's side sees them.
     def settings(self):
@@ -112,26 +122,33 @@ class Session:
     def signal(self, number):
         os.kill(self.pid, number)
 
+    def stopped(self):
+        with open("/proc/%d/stat" % self.pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "T"
+
+    def wait_stopped(self):
+        self.wait_until(self.stopped, "the program to stop")
+
     def wait_exit(self, timeout=TIMEOUT):
-        """The process's wait status, once it has ended."""
-        deadline = time.monotonic() + timeout
-        while self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self.status = status
-                break
-            if time.monotonic() > deadline:
+        """The program's wait status, once it has ended."""
+        if self.status is None:
+            ready, _, _ = select.select([self.report], [], [], timeout)
+            if not ready:
                 raise AssertionError("the program did not end")
-            time.sleep(0.005)
+            line = self.report.readline().split()
+            self.status, self.cpu_seconds = int(line[0]), float(line[1])
+            os.waitpid(self.leader, 0)
         return self.status
 
     def close(self):
         if self.status is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.wait_exit()
+            for pid in (self.pid, self.leader):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            os.waitpid(self.leader, 0)
+        self.report.close()
         try:
             os.close(self.master)
         except OSError:
@@ -142,3 +159,33 @@ class Session:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def _lead_session(slave, report):
+    """The session leader: starts the program as the terminal's foreground
+    job, then reports its pid, and at its end its wait status and CPU time."""
+    os.setsid()
+    fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+    go_r, go_w = os.pipe()
+    job = os.fork()
+    if job == 0:
+        os.close(go_w)
+        os.setpgid(0, 0)
+        os.read(go_r, 1)  # until the job owns the terminal
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        for fd in (0, 1, 2):
+            os.dup2(slave, fd)
+        argv = RUNNER + [BINARY]
+        os.execvp(argv[0], argv)
+    os.setpgid(job, job)
+    os.tcsetpgrp(slave, job)
+    os.write(go_w, b"go")
+    # A hang-up ends the program through its own input, not through us.
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)
+    os.write(report, b"%d\n" % job)
+    while True:
+        _, status, usage = os.wait4(job, 0)
+        if os.WIFEXITED(status) or os.WIFSIGNALED(status):
+            break
+    os.write(report, b"%d %f\n" % (status, usage.ru_utime + usage.ru_stime))
+    os._exit(0)

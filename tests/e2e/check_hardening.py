@@ -1,0 +1,31 @@
+"""The release binary is built hardened: position independent, full RELRO
+(read-only relocations, bound at load), and with the stack protector."""
+
+import subprocess
+import sys
+import unittest
+
+BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "build/attendance"
+
+
+def readelf(*flags):
+    return subprocess.run(["readelf", "-W", *flags, BINARY], check=True,
+                          stdout=subprocess.PIPE, text=True).stdout
+
+
+class Hardening(unittest.TestCase):
+    def test_position_independent(self):
+        self.assertIn("DYN (Position-Independent Executable", readelf("-h"))
+
+    def test_full_relro(self):
+        self.assertIn("GNU_RELRO", readelf("-l"))
+        dynamic = readelf("-d")
+        self.assertRegex(dynamic, r"\(FLAGS\).*BIND_NOW")
+        self.assertRegex(dynamic, r"\(FLAGS_1\).*NOW")
+
+    def test_stack_protector(self):
+        self.assertIn("__stack_chk_fail", readelf("--dyn-syms"))
+
+
+if __name__ == "__main__":
+    unittest.main()

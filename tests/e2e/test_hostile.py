@@ -1,0 +1,128 @@
+"""Hostile input through a pipe: huge words and lines, control bytes and a
+million commands neither crash nor hang the program, nor grow its memory."""
+
+import array
+import fcntl
+import itertools
+import os
+import random
+import subprocess
+import termios
+import threading
+import time
+import unittest
+
+from driver import BINARY, MENU
+
+PIPE_MENU = MENU.replace(b"\r\n", b"\n")
+CHUNK = 1 << 20
+
+
+class Run:
+    """The program with standard input fed from chunks and then `last`, its
+    output counted. Its peak memory is read once it has taken all the
+    chunks and waits for more: the peak of the program itself, not of the
+    process it was forked from."""
+
+    def __init__(self, chunks, last=b""):
+        self.proc = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.size = 0
+        self.tail = b""
+        self.peak_kib = None
+        reader = threading.Thread(target=self._drain)
+        reader.start()
+        try:
+            for chunk in chunks:
+                self.proc.stdin.write(chunk)
+            self.proc.stdin.flush()
+            self._wait_for_input()
+            self.proc.stdin.write(last)
+        except BrokenPipeError:
+            pass  # the program ended before all of its input; its status tells
+        self.proc.stdin.close()
+        reader.join()
+        self.proc.stdout.close()
+        self.status = self.proc.wait()
+
+    def _wait_for_input(self):
+        """Until the pipe is empty and the program sleeps reading it."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            unread = array.array("i", [0])
+            fcntl.ioctl(self.proc.stdin.fileno(), termios.FIONREAD, unread)
+            try:
+                with open("/proc/%d/stat" % self.proc.pid) as stat:
+                    state = stat.read().rsplit(")", 1)[1].split()[0]
+                with open("/proc/%d/status" % self.proc.pid) as status:
+                    fields = dict(line.split(":", 1) for line in status)
+            except (FileNotFoundError, ProcessLookupError):
+                return
+            if state == "Z":
+                return  # it has ended already
+            if unread[0] == 0 and state == "S":
+                self.peak_kib = int(fields["VmHWM"].split()[0])
+                return
+            time.sleep(0.01)
+        raise AssertionError("the program did not take its input")
+
+    def _drain(self):
+        while True:
+            block = self.proc.stdout.read(CHUNK)
+            if not block:
+                return
+            self.size += len(block)
+            self.tail = (self.tail + block)[-4096:]
+
+
+def repeated(unit, total):
+    """total bytes of unit over and over, in chunks; total is a multiple of
+    the unit's length."""
+    block = unit * (CHUNK // len(unit))
+    whole, rest = divmod(total, len(block))
+    for _ in range(whole):
+        yield block
+    yield block[:rest]
+
+
+class HostileInput(unittest.TestCase):
+    def setUp(self):
+        self.short = Run([b"1ali\n3\n"], b"9")
+        self.assertEqual(self.short.status, 0)
+
+    def assert_no_growth(self, run):
+        self.assertEqual(run.status, 0)
+        self.assertIsNotNone(run.peak_kib)
+        self.assertLessEqual(run.peak_kib, self.short.peak_kib + 1024,
+                             "peak memory grew with the input")
+
+    def test_a_word_of_one_gigabyte_is_refused_in_constant_memory(self):
+        run = Run(itertools.chain([b"1"], repeated(b"w", 1 << 30), [b"\n3\n"]), b"9")
+        self.assert_no_growth(run)
+        self.assertTrue(run.tail.endswith(
+            b"1\nEnter ID:ID is too long (at most 19 characters).\n" + PIPE_MENU +
+            b"3\nID karmandan\n============\n" + PIPE_MENU + b"9\n"))
+
+    def test_a_line_of_100_megabytes_at_a_time_prompt_is_one_bad_number(self):
+        run = Run(itertools.chain([b"1ali\n2ali "], repeated(b"8", 100 << 20), [b" 9 9 9\nx4ali\n"]),
+                  b"9")
+        self.assert_no_growth(run)
+        self.assertTrue(run.tail.endswith(
+            b"2\nEnter ID:Saat e Vorod : Invalid number.\n" + PIPE_MENU +
+            b"4\nEnter ID:" + PIPE_MENU + b"9\n"))
+
+    def test_a_million_commands(self):
+        count = 1000000
+        run = Run(repeated(b"7x", 2 * count), b"9")
+        self.assert_no_growth(run)
+        answer = len(PIPE_MENU) + len(b"7\nInvalid Selection.\n")
+        self.assertEqual(run.size, count * answer + len(PIPE_MENU) + 2)
+
+    def test_random_bytes_with_nul_and_control_codes(self):
+        rng = random.Random(20261222)
+        for _ in range(20):
+            data = bytes(rng.getrandbits(8) for _ in range(rng.randrange(1, 20000)))
+            self.assertEqual(Run([data]).status, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

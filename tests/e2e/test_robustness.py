@@ -1,0 +1,123 @@
+import os
+import signal
+import time
+import unittest
+
+from driver import SCREEN, Session
+
+ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)
+
+
+def at_key_read(s):
+    s.expect(SCREEN)
+    s.wait_key_mode()
+
+
+def at_line_read(s):
+    s.expect(SCREEN)
+    s.press(b"1", b"1\r\nEnter ID:")
+    s.wait_line_mode()
+
+
+class Signals(unittest.TestCase):
+    def assert_ended_by(self, s, number):
+        status = s.wait_exit()
+        self.assertTrue(os.WIFSIGNALED(status), "status %#x" % status)
+        self.assertEqual(os.WTERMSIG(status), number)
+        self.assertEqual(s.settings(), s.settings_before)
+
+    def test_each_ending_signal_restores_the_terminal_and_ends_with_its_status(self):
+        for reach in (at_key_read, at_line_read):
+            for number in ENDING:
+                with self.subTest(signal=signal.Signals(number).name, at=reach.__name__):
+                    with Session() as s:
+                        reach(s)
+                        s.signal(number)
+                        self.assert_ended_by(s, number)
+
+    def test_ctrl_c_typed_at_a_key_read(self):
+        with Session() as s:
+            at_key_read(s)
+            os.write(s.master, b"\x03")
+            self.assert_ended_by(s, signal.SIGINT)
+
+
+class Suspend(unittest.TestCase):
+    def test_ctrl_z_at_a_key_read_then_continue_takes_one_key_without_enter(self):
+        with Session() as s:
+            at_key_read(s)
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            self.assertEqual(s.settings(), s.settings_before)
+            s.signal(signal.SIGCONT)
+            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"x", SCREEN)
+
+    def test_ctrl_z_at_a_line_read_then_continue_reads_the_line(self):
+        with Session() as s:
+            at_line_read(s)
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            self.assertEqual(s.settings(), s.settings_before)
+            s.signal(signal.SIGCONT)
+            s.expect(b"^Z")  # the terminal's own echo of the suspend key, in line mode
+            s.type_line(b"ali", b"Darj shod\r\n")
+
+    def test_words_typed_ahead_survive_a_suspend(self):
+        with Session() as s:
+            at_line_read(s)
+            s.type_line(b"ali reza", b"Darj shod\r\n")
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            s.signal(signal.SIGCONT)
+            s.press(b" ", SCREEN)
+            s.press(b"1", b"1\r\nEnter ID:Darj shod\r\n")
+            s.press(b" ", SCREEN)
+            s.press(b"3", b"3\r\nID karmandan\r\n============\r\n0)ali\r\n1)reza\r\n")
+
+
+class MultiByteKeys(unittest.TestCase):
+    KEYS = {
+        "arrow": b"\x1b[A",
+        "function key (SS3)": b"\x1bOP",
+        "function key (CSI)": b"\x1b[15~",
+        "lone escape": b"\x1b",
+    }
+
+    def test_one_key_is_one_invalid_selection_and_is_not_echoed(self):
+        for name, key in self.KEYS.items():
+            with self.subTest(key=name), Session() as s:
+                at_key_read(s)
+                s.press(key, b"\r\nInvalid Selection.\r\n")
+                s.quiet()
+                s.press(b"x", SCREEN)
+
+    def test_a_utf8_character_is_echoed_whole(self):
+        with Session() as s:
+            at_key_read(s)
+            s.press("\u0639".encode(), "\u0639\r\nInvalid Selection.\r\n".encode())
+            s.quiet()
+
+    def test_an_arrow_at_a_key_wait_is_that_one_key(self):
+        with Session() as s:
+            at_key_read(s)
+            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"\x1b[B", SCREEN)
+            s.quiet()
+
+
+class HangUp(unittest.TestCase):
+    def test_closing_the_terminal_ends_the_program_promptly(self):
+        for reach in (at_key_read, at_line_read):
+            with self.subTest(at=reach.__name__), Session() as s:
+                reach(s)
+                started = time.monotonic()
+                os.close(s.master)
+                status = s.wait_exit(timeout=1.0)
+                self.assertLess(time.monotonic() - started, 1.0)
+                self.assertLess(s.cpu_seconds, 0.5)
+                self.assertTrue(os.WIFEXITED(status) or os.WTERMSIG(status) == signal.SIGHUP)
+
+
+if __name__ == "__main__":
+    unittest.main()
