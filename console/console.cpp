@@ -21,7 +21,7 @@ bool is_continuation(int byte) {
 } // namespace
 
 void console::clrscr() {
-    if (dev_.output_is_terminal()) {
+    if (screen_) {
         write_out(clear_screen);
         after_output();
     }
@@ -62,10 +62,10 @@ console& console::operator<<(std::int32_t value) {
     return *this << std::string_view(digits + start, sizeof digits - start);
 }
 
-console& console::operator<<(line_end) {
-    write_out("\n");
-    flush();
-    return *this;
+console& console::operator<<(line_end /*end*/) {
+    // To a terminal every output is flushed anyway; to a pipe or a file the
+    // line waits in the buffer until a read has to wait, or the buffer fills.
+    return *this << "\n";
 }
 
 word_read console::read_word(std::span<char> field) {
@@ -135,9 +135,8 @@ void console::flush() {
 }
 
 key console::read_key() {
-    flush();
-    const bool from_terminal = dev_.input_is_terminal();
-    if (from_terminal) {
+    if (keys_from_terminal_) {
+        flush(); // the key comes from the operator: show what is waiting first
         dev_.enter_key_mode();
     }
     key k;
@@ -159,7 +158,7 @@ key console::read_key() {
             k.append(static_cast<unsigned char>(next));
         }
     }
-    if (from_terminal) {
+    if (keys_from_terminal_) {
         dev_.leave_key_mode();
     }
     return k;
@@ -189,7 +188,7 @@ void console::read_escape_sequence(key& k) {
 }
 
 int console::peek_key_byte(int timeout_ms) {
-    if (!dev_.input_is_terminal()) {
+    if (!keys_from_terminal_) {
         if (in_pos_ == in_end_ && timeout_ms >= 0 && !dev_.readable_within(timeout_ms)) {
             return -1;
         }
@@ -208,7 +207,7 @@ int console::peek_key_byte(int timeout_ms) {
 }
 
 void console::take_key_byte() {
-    if (dev_.input_is_terminal()) {
+    if (keys_from_terminal_) {
         pending_key_byte_ = -1;
     } else {
         advance();
@@ -261,16 +260,14 @@ void console::write_out(std::string_view bytes) {
         }
         const std::size_t room = sizeof out_ - out_used_;
         const std::size_t part = bytes.size() < room ? bytes.size() : room;
-        for (std::size_t i = 0; i < part; ++i) {
-            out_[out_used_ + i] = bytes[i];
-        }
+        bytes.copy(out_ + out_used_, part);
         out_used_ += part;
         bytes.remove_prefix(part);
     }
 }
 
 void console::after_output() {
-    if (dev_.output_is_terminal()) {
+    if (screen_) {
         flush();
     }
 }

@@ -27,18 +27,21 @@ enum class number_status {
     end_of_input  // no word before the end of input
 };
 
-// Passed to operator<< to end the line and flush, like std::endl.
+// Passed to operator<< to end the line, like std::endl.
 struct line_end {};
 inline constexpr line_end endl{};
 
 // The console services the register runs on: the screen, the keyboard and
 // the standard streams, over one device. Output is buffered and flushed
 // before any read waits; to a terminal it is flushed after every operation.
+// Every prompt is therefore visible before the program waits for an answer.
 // Reads never fail for good: each one reports what it found, and the next
 // read takes fresh input.
 class console {
 public:
-    explicit console(device& dev) : dev_(dev) {}
+    explicit console(device& dev)
+        : dev_(dev), keys_from_terminal_(dev.input_is_terminal()),
+          screen_(dev.output_is_terminal()) {}
     console(const console&) = delete;
     console& operator=(const console&) = delete;
     ~console() { flush(); }
@@ -49,7 +52,7 @@ public:
 
     console& operator<<(std::string_view text);
     console& operator<<(std::int32_t value);
-    console& operator<<(line_end);
+    console& operator<<(line_end /*end*/);
 
     // Skips whitespace and reads one word into field, NUL-terminated; the
     // whitespace after the word stays unread.
@@ -63,7 +66,7 @@ public:
     void flush();
 
 private:
-    static constexpr std::size_t buffer_size = 4096;
+    static constexpr std::size_t buffer_size = 16384;
     static constexpr int escape_timeout_ms = 50;
 
     key read_key();
@@ -86,6 +89,8 @@ private:
     void after_output();
 
     device& dev_;
+    const bool keys_from_terminal_; // key reads go to the device, apart from the stream
+    const bool screen_;             // output goes to a terminal
     char in_[buffer_size] = {};
     std::size_t in_pos_ = 0;
     std::size_t in_end_ = 0;

@@ -240,17 +240,19 @@ TEST(output, writes_numbers_in_plain_decimal) {
     EXPECT_EQ(dev.output, "0 -5 32767 -2147483648 2147483647");
 }
 
+// Lines to a pipe wait in the buffer, not flushed line by line, until a read
+// has to wait for input; then everything written before it is out.
 TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
     byte_device dev("x");
     console::console con(dev);
-    con << "a"
-        << "b" << console::endl;
-    EXPECT_EQ(dev.writes, 1) << "endl flushes";
-    con << "c"
-        << "d";
+    con << "ab" << console::endl << "c" << 5;
+    EXPECT_EQ(dev.writes, 0);
+    EXPECT_TRUE(con.getch().is('x')); // refills the empty input buffer: flushes first
+    EXPECT_EQ(dev.output, "ab\nc5");
     EXPECT_EQ(dev.writes, 1);
-    con.getch(); // refills the empty input buffer: flushes first
-    EXPECT_EQ(dev.output, "ab\ncd");
+    con << "more";
+    EXPECT_TRUE(con.getch().ended());
+    EXPECT_EQ(dev.output, "ab\nc5more");
 }
 
 TEST(output, to_a_terminal_is_flushed_after_every_operation_and_clrscr_clears) {
