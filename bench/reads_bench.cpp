@@ -1,0 +1,163 @@
+// The console's number and word reads and one whole in-process session, each
+// beside a baseline that does the least the same job needs.
+
+#include "app/menu.hpp"
+#include "app/table.hpp"
+#include "console/console.hpp"
+#include "support/byte_device.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+std::string numbers_text() {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        text += std::to_string(i % 24) + ' ' + std::to_string(i % 60) + '\n';
+    }
+    return text;
+}
+
+std::string words_text() {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        text += "karmand" + std::to_string(i) + (i % 8 == 7 ? '\n' : ' ');
+    }
+    return text;
+}
+
+constexpr std::string_view blanks = " \t\n\v\f\r";
+
+void number_read(benchmark::State& state) {
+    const std::string text = numbers_text();
+    for (auto _ : state) {
+        byte_device dev(text);
+        console::console con(dev);
+        std::int16_t value = 0;
+        long sum = 0;
+        while (con.read_number(value) == console::number_status::number) {
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(number_read);
+
+// Baseline: split on blanks and std::from_chars, with no stream behind it.
+void number_read_baseline(benchmark::State& state) {
+    const std::string text = numbers_text();
+    for (auto _ : state) {
+        std::string_view rest = text;
+        long sum = 0;
+        for (std::size_t start = rest.find_first_not_of(blanks); start != rest.npos;
+             start = rest.find_first_not_of(blanks)) {
+            rest.remove_prefix(start);
+            const std::size_t end = std::min(rest.find_first_of(blanks), rest.size());
+            std::int16_t value = 0;
+            std::from_chars(rest.data(), rest.data() + end, value);
+            sum += value;
+            rest.remove_prefix(end);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(number_read_baseline);
+
+void word_read(benchmark::State& state) {
+    const std::string text = words_text();
+    for (auto _ : state) {
+        byte_device dev(text);
+        console::console con(dev);
+        char field[20];
+        std::size_t total = 0;
+        for (auto got = con.read_word(field); got.status == console::word_status::word;
+             got = con.read_word(field)) {
+            total += got.length;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(word_read);
+
+// Baseline: split on blanks and copy each word into a 20-byte field.
+void word_read_baseline(benchmark::State& state) {
+    const std::string text = words_text();
+    for (auto _ : state) {
+        std::string_view rest = text;
+        char field[20];
+        std::size_t total = 0;
+        for (std::size_t start = rest.find_first_not_of(blanks); start != rest.npos;
+             start = rest.find_first_not_of(blanks)) {
+            rest.remove_prefix(start);
+            const std::size_t end = std::min(rest.find_first_of(blanks), rest.size());
+            total += rest.copy(field, std::min(end, sizeof field - 1));
+            rest.remove_prefix(end);
+        }
+        benchmark::DoNotOptimize(field);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(word_read_baseline);
+
+// One working day at the register: 20 employees registered, each given a
+// day, listed, totalled, then the table listed.
+std::string session_text() {
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        text += "1id" + std::to_string(i) + "\n";
+    }
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = "id" + std::to_string(i);
+        text += "2" + id + " 8 0 16 30\n4" + id + "\n5" + id + "\n";
+    }
+    return text + "3\n9";
+}
+
+std::string session_output(const std::string& input) {
+    byte_device dev(input);
+    employee_table table;
+    {
+        console::console con(dev);
+        run_menu(table, con);
+    }
+    return dev.output;
+}
+
+void session(benchmark::State& state) {
+    const std::string input = session_text();
+    for (auto _ : state) {
+        byte_device dev(input, {.keep_output = false});
+        employee_table table;
+        console::console con(dev);
+        run_menu(table, con);
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetItemsProcessed(state.iterations() * 81); // commands a session
+}
+BENCHMARK(session);
+
+// Baseline: only copying the session's input and output bytes.
+void session_baseline(benchmark::State& state) {
+    const std::string input = session_text();
+    const std::string output = session_output(input);
+    std::string sink(output.size() + input.size(), '\0');
+    for (auto _ : state) {
+        input.copy(sink.data(), input.size());
+        output.copy(sink.data() + input.size(), output.size());
+        benchmark::DoNotOptimize(sink.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 81);
+}
+BENCHMARK(session_baseline);
+
+} // namespace
+
+BENCHMARK_MAIN();
