@@ -1,17 +1,8 @@
 #include "app/commands.hpp"
 
-#include <algorithm>
-
 namespace {
 
 using console::endl;
-
-bool has_control_byte(std::string_view word) {
-    return std::any_of(word.begin(), word.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
 
 // Asks for an ID and finds the employee who has it; answers "ID not found"
 // for an ID that nobody has, an overlong one, or none at all.
@@ -29,6 +20,20 @@ cclerk* look_up(employee_table& table, console::console& con) {
     return found;
 }
 
+std::string_view registration_answer(add_result result) {
+    switch (result) {
+    case add_result::added:
+        return "Darj shod";
+    case add_result::table_full:
+        return "Employee table is full.";
+    case add_result::id_exists:
+        return "ID already exists.";
+    case add_result::id_invalid:
+        break;
+    }
+    return "ID may not contain control characters."; // the word read bounds its length
+}
+
 bool ask_time(console::console& con, std::string_view prompt, std::int16_t& value) {
     con << prompt;
     return con.read_number(value) == console::number_status::number;
@@ -38,13 +43,12 @@ bool ask_time(console::console& con, std::string_view prompt, std::int16_t& valu
 
 void register_employee(employee_table& table, console::console& con) {
     if (table.full()) {
-        con << "Employee table is full." << endl;
+        con << registration_answer(add_result::table_full) << endl;
         return;
     }
     con << "Enter ID:";
     char id[cclerk::id_size];
     const console::word_read typed = con.read_word(id);
-    const std::string_view word(id, typed.length);
     switch (typed.status) {
     case console::word_status::end_of_input:
         con << "No ID entered." << endl;
@@ -55,13 +59,7 @@ void register_employee(employee_table& table, console::console& con) {
     case console::word_status::word:
         break;
     }
-    if (has_control_byte(word)) {
-        con << "ID may not contain control characters." << endl;
-    } else if (table.find(word) != nullptr) {
-        con << "ID already exists." << endl;
-    } else if (table.add(word)) {
-        con << "Darj shod" << endl;
-    }
+    con << registration_answer(table.add({id, typed.length})) << endl;
 }
 
 void record_day(employee_table& table, console::console& con) {

@@ -6,7 +6,7 @@
 int main() {
     console::terminal screen;
     console::console con(screen);
-    employee_table clerks;
-    run_menu(clerks, con);
+    employee_table table;
+    run_menu(table, con);
     return 0;
 }

@@ -5,8 +5,16 @@
 #include <cstdint>
 #include <string_view>
 
+enum class add_result {
+    added,
+    table_full, // all 20 employees are registered
+    id_exists,  // an employee has this ID already
+    id_invalid  // empty, over 19 bytes, or holding a control byte
+};
+
 // The employee table: 20 employees, registered ones at indices 0 to
-// max_clerk - 1 in order of registration. It never shrinks.
+// max_clerk - 1 in order of registration. It never shrinks. Every registered
+// ID is unique and valid.
 class employee_table {
 public:
     static constexpr std::int16_t capacity = 20;
@@ -20,9 +28,12 @@ public:
     // The registered employee with exactly this ID, or nullptr.
     cclerk* find(std::string_view id);
     const cclerk* find(std::string_view id) const;
-    // Registers id at the next index. Refuses, storing nothing, when the
-    // table is full or id is empty, too long or already registered.
-    bool add(std::string_view id);
+    // Registers id at the next index; anything but added stores nothing.
+    add_result add(std::string_view id);
+
+    // An ID is 1 to 19 bytes, none of them a control byte: it must print as
+    // typed and must not be cut short by a NUL.
+    static bool valid_id(std::string_view id);
 
 private:
     cclerk clerks[capacity];

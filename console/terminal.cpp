@@ -39,10 +39,13 @@ void raw_mode_off() {
 }
 
 // Takes the signal's default action with the terminal restored: the program
-// ends with the signal's status, or stops until SIGCONT. Only
+// ends with the signal's status, or stops until SIGCONT and then puts back
+// the settings it had when it stopped (key mode, say). Only
 // async-signal-safe calls.
 void default_action_with_terminal_restored(int signal_number) {
     const int saved_errno = errno;
+    termios when_stopped{};
+    const bool known = tcgetattr(STDIN_FILENO, &when_stopped) == 0;
     restore_terminal();
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -56,6 +59,9 @@ void default_action_with_terminal_restored(int signal_number) {
     raise(signal_number);
     // Back from a stop: handle the next one the same way.
     sigaction(signal_number, &ours, nullptr);
+    if (known) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &when_stopped);
+    }
     errno = saved_errno;
 }
 
@@ -68,7 +74,7 @@ void install(int signal_number) {
     struct sigaction handler {};
     handler.sa_handler = default_action_with_terminal_restored;
     sigemptyset(&handler.sa_mask);
-    handler.sa_flags = 0; // no SA_RESTART: a read sees EINTR and re-enters key mode
+    handler.sa_flags = SA_RESTART;
     sigaction(signal_number, &handler, nullptr);
 }
 
@@ -116,9 +122,6 @@ std::size_t terminal::read(char* buffer, std::size_t size) {
         if (errno != EINTR) {
             return 0; // a hung-up terminal (EIO) or a broken descriptor: input has ended
         }
-        if (in_key_mode_) {
-            raw_mode_on(); // a stop and continue restored the saved settings
-        }
     }
 }
 
@@ -132,15 +135,11 @@ bool terminal::readable_within(int timeout_ms) {
         if (errno != EINTR) {
             return true; // let the read itself report what is wrong
         }
-        if (in_key_mode_) {
-            raw_mode_on();
-        }
     }
 }
 
 void terminal::enter_key_mode() {
     if (input_is_terminal_) {
-        in_key_mode_ = true;
         raw_mode_on();
     }
 }
@@ -148,7 +147,6 @@ void terminal::enter_key_mode() {
 void terminal::leave_key_mode() {
     if (input_is_terminal_) {
         raw_mode_off();
-        in_key_mode_ = false;
     }
 }
 

@@ -26,7 +26,6 @@ public:
 private:
     bool input_is_terminal_;
     bool output_is_terminal_;
-    bool in_key_mode_ = false;
 };
 
 } // namespace console
