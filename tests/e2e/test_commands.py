@@ -110,6 +110,20 @@ class CommandsUnderATerminal(unittest.TestCase):
             op.menu(b"5", b"Enter ID:")
             s.type_line(b"ali", b"Karkard = 743:29\r\n")
 
+    def test_line_reads_keep_the_terminal_line_editing(self):
+        with Session() as s:
+            op = Operator(s)
+            op.menu(b"1", b"Enter ID:")
+            s.wait_line_mode()
+            # A wrong letter erased, then a whole wrong line killed (Ctrl-U).
+            os.write(s.master, b"alx\x7fi\n")
+            s.expect(b"alx\b \bi\r\nDarj shod\r\n")
+            op.next_menu()
+            op.menu(b"5", b"Enter ID:")
+            s.wait_line_mode()
+            os.write(s.master, b"bob\x15ali\n")
+            s.expect(b"bob" + b"\b \b" * 3 + b"ali\r\nKarkard = 0:0\r\n")
+
     def test_words_typed_ahead_answer_the_next_line_read_not_a_key_read(self):
         with Session() as s:
             op = Operator(s)

@@ -35,6 +35,17 @@ class Signals(unittest.TestCase):
                         s.signal(number)
                         self.assert_ended_by(s, number)
 
+    def test_a_window_resize_is_neither_input_nor_an_end(self):
+        with Session() as s:
+            at_key_read(s)
+            s.signal(signal.SIGWINCH)
+            s.quiet()
+            s.press(b"1", b"1\r\nEnter ID:")
+            s.wait_line_mode()
+            s.signal(signal.SIGWINCH)
+            s.quiet()
+            s.type_line(b"ali", b"Darj shod\r\n")
+
     def test_ctrl_c_typed_at_a_key_read(self):
         with Session() as s:
             at_key_read(s)
