@@ -57,8 +57,8 @@ class Run:
                     fields = dict(line.split(":", 1) for line in status)
             except (FileNotFoundError, ProcessLookupError):
                 return
-            if state == "Z":
-                return  # it has ended already
+            if state == "Z" or "VmHWM" not in fields:
+                return  # it has ended already, or is ending
             if unread[0] == 0 and state == "S":
                 self.peak_kib = int(fields["VmHWM"].split()[0])
                 return
