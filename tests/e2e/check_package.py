@@ -9,15 +9,14 @@ import sys
 import tempfile
 import unittest
 
+from driver import PIPE_MENU
+
 BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else "build"
 SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
-MENU = (b"1) Karmande jadid\n2) Darj e Vorod o khoroj karmand\n3) List e karmandan\n"
-        b"4) List e vorod o khoroj yek karmand\n5) mohasebe karkard e yek karmand\n"
-        b"9) khoroj\nPress selection : ")
-ANSWER = (MENU + b"1\nEnter ID:Darj shod\n" +
-          MENU + b"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
+ANSWER = (PIPE_MENU + b"1\nEnter ID:Darj shod\n" +
+          PIPE_MENU + b"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
                  b"Daghighe e Khoroj : Sabt shod" +
-          MENU + b"5\nEnter ID:Karkard = 8:30\n" + MENU + b"9\n")
+          PIPE_MENU + b"5\nEnter ID:Karkard = 8:30\n" + PIPE_MENU + b"9\n")
 
 
 def run(*command, **options):

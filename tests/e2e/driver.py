@@ -24,6 +24,14 @@ MENU = (b"1) Karmande jadid\r\n"
         b"9) khoroj\r\n"
         b"Press selection : ")
 SCREEN = CLEAR + MENU
+# The menu as it reaches a pipe: no terminal adds carriage returns.
+PIPE_MENU = MENU.replace(b"\r\n", b"\n")
+
+
+def process_state(pid):
+    """The one-letter state of a process: S sleeping, T stopped, Z ended..."""
+    with open("/proc/%d/stat" % pid) as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
 
 
 class Session:
@@ -123,8 +131,7 @@ class Session:
         os.kill(self.pid, number)
 
     def stopped(self):
-        with open("/proc/%d/stat" % self.pid) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] == "T"
+        return process_state(self.pid) == "T"
 
     def wait_stopped(self):
         self.wait_until(self.stopped, "the program to stop")

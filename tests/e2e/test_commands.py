@@ -21,10 +21,15 @@ class Operator:
     def next_menu(self):
         self.s.press(b" ", SCREEN)
 
-    def register(self, ident, answer=b"Darj shod\r\n"):
-        self.menu(b"1", b"Enter ID:")
+    def ask(self, key, ident, answer):
+        """Picks a command that asks for an ID, types ident; the screen
+        shows `answer`, and a key brings the menu back."""
+        self.menu(key, b"Enter ID:")
         self.s.type_line(ident, answer)
         self.next_menu()
+
+    def register(self, ident, answer=b"Darj shod\r\n"):
+        self.ask(b"1", ident, answer)
 
     def record(self, ident, *lines):
         """Records a day, typing the times as the given lines."""
@@ -33,7 +38,7 @@ class Operator:
         self.s.type_line(ident, prompts.pop(0))
         for line in lines:
             answered = len(line.split())
-            shown = b"".join(prompts[:answered - 1]) if answered > 1 else b""
+            shown = b"".join(prompts[:answered - 1])
             del prompts[:answered - 1]
             following = prompts.pop(0) if prompts else b"Sabt shod"
             self.s.type_line(line, shown + following)
@@ -50,15 +55,9 @@ class CommandsUnderATerminal(unittest.TestCase):
             op.next_menu()
             op.record(b"ali", b"8", b"5", b"17", b"30")
             op.record(b"ali", b"9 0 10 5")
-            op.menu(b"4", b"Enter ID:")
-            s.type_line(b"ali", b"Vorod: 8:5    Khoroj: 17:30  \r\nVorod: 9:0    Khoroj: 10:5  \r\n")
-            op.next_menu()
-            op.menu(b"5", b"Enter ID:")
-            s.type_line(b"ali", b"Karkard = 10:30\r\n")
-            op.next_menu()
-            op.menu(b"5", b"Enter ID:")
-            s.type_line(b"reza", b"Karkard = 0:0\r\n")
-            op.next_menu()
+            op.ask(b"4", b"ali", b"Vorod: 8:5    Khoroj: 17:30  \r\nVorod: 9:0    Khoroj: 10:5  \r\n")
+            op.ask(b"5", b"ali", b"Karkard = 10:30\r\n")
+            op.ask(b"5", b"reza", b"Karkard = 0:0\r\n")
             op.menu(b"9")
             self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
             self.assertEqual(s.settings(), s.settings_before)
@@ -68,9 +67,7 @@ class CommandsUnderATerminal(unittest.TestCase):
             op = Operator(s)
             op.register(b"ali")
             for key in (b"2", b"4", b"5"):
-                op.menu(key, b"Enter ID:")
-                s.type_line(b"Ali", b"ID not found\r\n")
-                op.next_menu()
+                op.ask(key, b"Ali", b"ID not found\r\n")
 
     def test_refused_ids(self):
         with Session() as s:
@@ -104,11 +101,8 @@ class CommandsUnderATerminal(unittest.TestCase):
             op.next_menu()
             for _ in range(31):
                 op.record(b"ali", b"0 0 23 59")
-            op.menu(b"2", b"Enter ID:")
-            s.type_line(b"ali", b"Day list is full.\r\n")
-            op.next_menu()
-            op.menu(b"5", b"Enter ID:")
-            s.type_line(b"ali", b"Karkard = 743:29\r\n")
+            op.ask(b"2", b"ali", b"Day list is full.\r\n")
+            op.ask(b"5", b"ali", b"Karkard = 743:29\r\n")
 
     def test_line_reads_keep_the_terminal_line_editing(self):
         with Session() as s:

@@ -12,9 +12,7 @@ import threading
 import time
 import unittest
 
-from driver import BINARY, MENU
-
-PIPE_MENU = MENU.replace(b"\r\n", b"\n")
+from driver import BINARY, PIPE_MENU, process_state
 CHUNK = 1 << 20
 
 
@@ -51,8 +49,7 @@ class Run:
             unread = array.array("i", [0])
             fcntl.ioctl(self.proc.stdin.fileno(), termios.FIONREAD, unread)
             try:
-                with open("/proc/%d/stat" % self.proc.pid) as stat:
-                    state = stat.read().rsplit(")", 1)[1].split()[0]
+                state = process_state(self.proc.pid)
                 with open("/proc/%d/status" % self.proc.pid) as status:
                     fields = dict(line.split(":", 1) for line in status)
             except (FileNotFoundError, ProcessLookupError):

@@ -2,7 +2,7 @@ import os
 import subprocess
 import unittest
 
-from driver import BINARY, MENU, SCREEN, Session
+from driver import BINARY, PIPE_MENU, SCREEN, Session
 
 
 class MenuUnderATerminal(unittest.TestCase):
@@ -50,17 +50,16 @@ class MenuWithoutATerminal(unittest.TestCase):
         done = subprocess.run([BINARY], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               timeout=10)
         self.assertEqual(done.returncode, 0)
-        self.assertEqual(done.stdout, MENU.replace(b"\r\n", b"\n") + b"\n")
+        self.assertEqual(done.stdout, PIPE_MENU + b"\n")
 
     def test_a_piped_script_registers_lists_and_quits(self):
         done = subprocess.run([BINARY], input=b"1ali\n3\n9", stdout=subprocess.PIPE,
                               timeout=10)
-        menu = MENU.replace(b"\r\n", b"\n")
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout,
-                         menu + b"1\nEnter ID:Darj shod\n" +
-                         menu + b"3\nID karmandan\n============\n0)ali\n" +
-                         menu + b"9\n")
+                         PIPE_MENU + b"1\nEnter ID:Darj shod\n" +
+                         PIPE_MENU + b"3\nID karmandan\n============\n0)ali\n" +
+                         PIPE_MENU + b"9\n")
 
 
 if __name__ == "__main__":
