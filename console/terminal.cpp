@@ -18,7 +18,10 @@ struct saved_settings {
 };
 saved_settings saved{};
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the program.
+constexpr int ending_signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSYS,  SIGTRAP,
+                                  SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
 
 void restore_terminal() {
     if (saved.valid != 0) {

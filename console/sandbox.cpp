@@ -1,0 +1,7 @@
+#include "console/sandbox.hpp"
+
+namespace console {
+
+void confine() {}
+
+} // namespace console
