@@ -4,8 +4,15 @@ namespace {
 
 using console::endl;
 
-// Asks for an ID and finds the employee who has it; answers "ID not found"
-// for an ID that nobody has, an overlong one, or none at all.
+// A refused command writes why and drops the words left on its input line,
+// so that they answer no later prompt; the line end stays for the key wait.
+void refuse(console::console& con, std::string_view why) {
+    con << why << endl;
+    con.drop_rest_of_line();
+}
+
+// Asks for an ID and finds the employee who has it; refuses an ID that
+// nobody has, an overlong one, or none at all with "ID not found".
 cclerk* look_up(employee_table& table, console::console& con) {
     con << "Enter ID:";
     char id[cclerk::id_size];
@@ -16,22 +23,26 @@ cclerk* look_up(employee_table& table, console::console& con) {
     }
     if (found == nullptr) {
         con << "ID not found\n";
+        con.drop_rest_of_line();
     }
     return found;
 }
 
-std::string_view registration_answer(add_result result) {
+std::string_view registration_refusal(add_result result) {
     switch (result) {
-    case add_result::added:
-        return "Darj shod";
     case add_result::table_full:
         return "Employee table is full.";
     case add_result::id_exists:
         return "ID already exists.";
-    case add_result::id_invalid:
+    case add_result::id_control:
+        return "ID may not contain control characters.";
+    case add_result::id_not_utf8:
+        return "ID is not valid UTF-8.";
+    case add_result::id_length:
+    case add_result::added:
         break;
     }
-    return "ID may not contain control characters."; // the word read bounds its length
+    return "ID is too long (at most 19 bytes).";
 }
 
 bool ask_time(console::console& con, std::string_view prompt, std::int16_t& value) {
@@ -43,7 +54,7 @@ bool ask_time(console::console& con, std::string_view prompt, std::int16_t& valu
 
 void register_employee(employee_table& table, console::console& con) {
     if (table.full()) {
-        con << registration_answer(add_result::table_full) << endl;
+        refuse(con, registration_refusal(add_result::table_full));
         return;
     }
     con << "Enter ID:";
@@ -54,12 +65,17 @@ void register_employee(employee_table& table, console::console& con) {
         con << "No ID entered." << endl;
         return;
     case console::word_status::too_long:
-        con << "ID is too long (at most 19 characters)." << endl;
+        refuse(con, registration_refusal(add_result::id_length));
         return;
     case console::word_status::word:
         break;
     }
-    con << registration_answer(table.add({id, typed.length})) << endl;
+    const add_result result = table.add({id, typed.length});
+    if (result != add_result::added) {
+        refuse(con, registration_refusal(result));
+        return;
+    }
+    con << "Darj shod" << endl;
 }
 
 void record_day(employee_table& table, console::console& con) {
@@ -68,7 +84,7 @@ void record_day(employee_table& table, console::console& con) {
         return;
     }
     if (clerk->days_full()) {
-        con << "Day list is full." << endl;
+        refuse(con, "Day list is full.");
         return;
     }
     std::int16_t vhour = 0;
@@ -78,8 +94,7 @@ void record_day(employee_table& table, console::console& con) {
     if (!ask_time(con, "Saat e Vorod : ", vhour) || !ask_time(con, "Daghighe e Vorod : ", vmin) ||
         !ask_time(con, "Saat e Khoroj : ", khhour) ||
         !ask_time(con, "Daghighe e Khoroj : ", khmin)) {
-        con << "Invalid number." << endl;
-        con.discard_line();
+        refuse(con, "Invalid number.");
         return;
     }
     clerk->add_day(vhour, vmin, khhour, khmin);

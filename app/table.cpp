@@ -1,6 +1,6 @@
 #include "app/table.hpp"
 
-#include <algorithm>
+#include "console/key.hpp"
 
 cclerk* employee_table::find(std::string_view id) {
     for (std::int16_t i = 0; i < max_clerk; ++i) {
@@ -19,8 +19,8 @@ add_result employee_table::add(std::string_view id) {
     if (full()) {
         return add_result::table_full;
     }
-    if (!valid_id(id)) {
-        return add_result::id_invalid;
+    if (const add_result wrong = check_id(id); wrong != add_result::added) {
+        return wrong;
     }
     if (find(id) != nullptr) {
         return add_result::id_exists;
@@ -32,9 +32,19 @@ add_result employee_table::add(std::string_view id) {
     return add_result::added;
 }
 
-bool employee_table::valid_id(std::string_view id) {
-    return !id.empty() && id.size() <= longest_id && std::none_of(id.begin(), id.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
+add_result employee_table::check_id(std::string_view id) {
+    if (id.empty() || id.size() > longest_id) {
+        return add_result::id_length;
+    }
+    while (!id.empty()) {
+        const console::text_char c = console::first_char(id);
+        if (c.kind == console::char_kind::control) {
+            return add_result::id_control;
+        }
+        if (c.kind == console::char_kind::invalid) {
+            return add_result::id_not_utf8;
+        }
+        id.remove_prefix(c.length);
+    }
+    return add_result::added;
 }

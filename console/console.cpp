@@ -7,7 +7,6 @@ namespace console {
 namespace {
 
 constexpr unsigned char escape = 0x1B;
-constexpr std::string_view clear_screen = "\x1b[H\x1b[2J";
 
 bool is_whitespace(int byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
@@ -22,8 +21,14 @@ bool is_continuation(int byte) {
 
 void console::clrscr() {
     if (screen_) {
-        write_out(clear_screen);
-        after_output();
+        flush();
+        dev_.clear_screen();
+        return;
+    }
+    // Without a screen to clear, what follows starts on a line of its own.
+    const char last = out_used_ > 0 ? out_[out_used_ - 1] : last_flushed_;
+    if (last != '\n') {
+        *this << "\n";
     }
 }
 
@@ -34,38 +39,62 @@ key console::getch() {
 key console::getche() {
     const key k = read_key();
     if (k.shows_a_character()) {
-        write_out(k.bytes());
-        after_output();
+        *this << k.bytes();
     }
     return k;
 }
 
-console& console::operator<<(std::string_view text) {
-    write_out(text);
-    after_output();
+console& console::operator<<(std::int32_t value) {
+    constexpr std::size_t longest = 11; // "-2147483648"
+    if (screen_ || sizeof out_ - out_used_ < longest) {
+        char digits[longest];
+        char* const end = digits + longest;
+        char* start = end;
+        auto magnitude = static_cast<std::uint32_t>(
+            value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value));
+        do {
+            *--start = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) {
+            *--start = '-';
+        }
+        return write_slow({start, static_cast<std::size_t>(end - start)});
+    }
+    // Straight into the buffer: count the digits, then fill them in from the right.
+    auto magnitude = static_cast<std::uint32_t>(value < 0 ? 0U - static_cast<std::uint32_t>(value)
+                                                          : static_cast<std::uint32_t>(value));
+    std::size_t length = 1;
+    for (std::uint32_t rest = magnitude / 10; rest != 0; rest /= 10) {
+        ++length;
+    }
+    char* out = out_ + out_used_;
+    if (value < 0) {
+        *out++ = '-';
+        ++out_used_;
+    }
+    out_used_ += length;
+    for (char* digit = out + length; digit != out;) {
+        *--digit = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
     return *this;
 }
 
-console& console::operator<<(std::int32_t value) {
-    char digits[12];
-    std::size_t start = sizeof digits;
-    // Work on the magnitude in 64 bits so that the lowest value negates too.
-    auto magnitude = static_cast<std::uint64_t>(value < 0 ? -static_cast<std::int64_t>(value)
-                                                          : static_cast<std::int64_t>(value));
-    do {
-        digits[--start] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) {
-        digits[--start] = '-';
+console& console::write_slow(std::string_view text) {
+    while (!text.empty()) {
+        if (out_used_ == sizeof out_) {
+            flush();
+        }
+        const std::size_t part = std::min(text.size(), sizeof out_ - out_used_);
+        std::memcpy(out_ + out_used_, text.data(), part);
+        out_used_ += part;
+        text.remove_prefix(part);
     }
-    return *this << std::string_view(digits + start, sizeof digits - start);
-}
-
-console& console::operator<<(line_end /*end*/) {
-    // To a terminal every output is flushed anyway; to a pipe or a file the
-    // line waits in the buffer until a read has to wait, or the buffer fills.
-    return *this << "\n";
+    if (screen_) {
+        flush();
+    }
+    return *this;
 }
 
 word_read console::read_word(std::span<char> field) {
@@ -121,14 +150,23 @@ number_status console::read_number(std::int16_t& value) {
     return number_status::number;
 }
 
-void console::discard_line() {
-    while (line_open_ && peek() >= 0) {
-        advance();
+void console::drop_rest_of_line() {
+    if (keys_from_terminal_) {
+        // What is kept is all the terminal has delivered of the line; a line
+        // ended with Ctrl-D has no line end to wait for.
+        if (!unread_.drop_rest_of_line()) {
+            unread_.close_line();
+        }
+        return;
+    }
+    // Through a pipe the rest of the line may still be on its way.
+    while (!unread_.drop_rest_of_line() && peek() >= 0) {
     }
 }
 
 void console::flush() {
     if (out_used_ > 0) {
+        last_flushed_ = out_[out_used_ - 1];
         dev_.write(out_, out_used_);
         out_used_ = 0;
     }
@@ -148,6 +186,8 @@ key console::read_key() {
         k.append(static_cast<unsigned char>(first));
         if (first == escape) {
             read_escape_sequence(k);
+        } else if (first == '\r' && !keys_from_terminal_ && peek_key_byte(0) == '\n') {
+            take_key_byte(); // a script's CRLF is one line end
         }
         for (std::size_t i = 1; i < utf8_length(static_cast<unsigned char>(first)); ++i) {
             const int next = peek_key_byte(escape_timeout_ms);
@@ -159,6 +199,7 @@ key console::read_key() {
         }
     }
     if (keys_from_terminal_) {
+        take_in_typed_ahead();
         dev_.leave_key_mode();
     }
     return k;
@@ -189,47 +230,78 @@ void console::read_escape_sequence(key& k) {
 
 int console::peek_key_byte(int timeout_ms) {
     if (!keys_from_terminal_) {
-        if (in_pos_ == in_end_ && timeout_ms >= 0 && !dev_.readable_within(timeout_ms)) {
+        // Through a pipe keys are the next bytes of the one stream.
+        if (unread_.empty() && timeout_ms >= 0 && !dev_.readable_within(timeout_ms)) {
             return -1;
         }
         return peek();
     }
-    if (pending_key_byte_ < 0) {
+    for (;;) {
+        const std::size_t at = unread_.key_start();
+        if (at < unread_.size()) {
+            return unread_.at(at);
+        }
         if (timeout_ms >= 0 && !dev_.readable_within(timeout_ms)) {
             return -1;
         }
-        char byte = 0;
-        if (dev_.read(&byte, 1) == 1) {
-            pending_key_byte_ = static_cast<unsigned char>(byte);
+        if (unread_.room().empty()) {
+            unread_.close_line(); // a line longer than the buffer: its keys are its own
+            continue;
+        }
+        if (!receive(false)) {
+            return -1;
         }
     }
-    return pending_key_byte_;
 }
 
 void console::take_key_byte() {
     if (keys_from_terminal_) {
-        pending_key_byte_ = -1;
+        unread_.take(unread_.key_start());
     } else {
         advance();
     }
 }
 
+void console::take_in_typed_ahead() {
+    while (!unread_.room().empty() && dev_.readable_within(0) && receive(false)) {
+    }
+}
+
+bool console::receive(bool line_mode) {
+    const std::span<char> room = unread_.room();
+    if (room.empty()) {
+        return false;
+    }
+    const std::size_t count = dev_.read(room.data(), room.size());
+    // Bytes read in key mode were not echoed; a line read's bytes were, and
+    // the terminal's line mode delivers one line a read.
+    unread_.arrived(count, line_mode || !keys_from_terminal_, line_mode && keys_from_terminal_);
+    return count > 0;
+}
+
 int console::peek() {
-    if (in_pos_ == in_end_) {
+    if (unread_.empty()) {
         flush();
-        in_pos_ = 0;
-        in_end_ = dev_.read(in_, sizeof in_);
-        if (in_end_ == 0) {
-            line_open_ = false;
+        if (!receive(true)) {
+            unread_.close_line();
             return -1;
         }
     }
-    return static_cast<unsigned char>(in_[in_pos_]);
+    if (keys_from_terminal_) {
+        show_typed_ahead();
+    }
+    return unread_.front();
 }
 
-void console::advance() {
-    line_open_ = in_[in_pos_] != '\n';
-    ++in_pos_;
+void console::show_typed_ahead() {
+    std::string_view line = unread_.unshown_line();
+    while (!line.empty()) {
+        const text_char c = first_char(line);
+        if (c.kind == char_kind::printable || line.front() == '\n') {
+            write_slow(line.substr(0, c.length));
+        }
+        line.remove_prefix(c.length);
+    }
 }
 
 int console::skip_whitespace() {
@@ -251,25 +323,6 @@ template <typename TakeByte> bool console::scan_word(TakeByte take_byte) {
         advance();
     }
     return true;
-}
-
-void console::write_out(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (out_used_ == sizeof out_) {
-            flush();
-        }
-        const std::size_t room = sizeof out_ - out_used_;
-        const std::size_t part = bytes.size() < room ? bytes.size() : room;
-        bytes.copy(out_ + out_used_, part);
-        out_used_ += part;
-        bytes.remove_prefix(part);
-    }
-}
-
-void console::after_output() {
-    if (screen_) {
-        flush();
-    }
 }
 
 } // namespace console

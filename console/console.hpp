@@ -2,9 +2,11 @@
 
 #include "console/device.hpp"
 #include "console/key.hpp"
+#include "console/unread_input.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -39,7 +41,8 @@ inline constexpr line_end endl{};
 // read takes fresh input.
 class console {
 public:
-    explicit console(device& dev)
+    // The buffers are left uncleared; see out_.
+    explicit console(device& dev) // NOLINT(cppcoreguidelines-pro-type-member-init)
         : dev_(dev), keys_from_terminal_(dev.input_is_terminal()),
           screen_(dev.output_is_terminal()) {}
     console(const console&) = delete;
@@ -50,24 +53,35 @@ public:
     key getch();
     key getche();
 
-    console& operator<<(std::string_view text);
+    // Inline: nearly every output is a short text into a buffer with room,
+    // a copy and an advance; a terminal or a full buffer takes write_slow.
+    console& operator<<(std::string_view text) {
+        if (screen_ || text.size() > sizeof out_ - out_used_) {
+            return write_slow(text);
+        }
+        std::memcpy(out_ + out_used_, text.data(), text.size());
+        out_used_ += text.size();
+        return *this;
+    }
     console& operator<<(std::int32_t value);
-    console& operator<<(line_end /*end*/);
+    console& operator<<(line_end /*end*/) { return *this << "\n"; }
 
     // Skips whitespace and reads one word into field, NUL-terminated; the
     // whitespace after the word stays unread.
     word_read read_word(std::span<char> field);
     // Reads one word and takes it as a decimal whole number.
     number_status read_number(std::int16_t& value);
-    // Drops what is left of the current input line, its line end included,
-    // without waiting for more input than that line.
-    void discard_line();
+    // Drops the words left on the current input line; its line end stays,
+    // to answer the key wait that follows. Never waits for the operator.
+    void drop_rest_of_line();
 
     void flush();
 
 private:
-    static constexpr std::size_t buffer_size = 16384;
+    static constexpr std::size_t out_size = 65536; // a whole pipe's worth a write
     static constexpr int escape_timeout_ms = 50;
+
+    console& write_slow(std::string_view text);
 
     key read_key();
     // The next byte of a key, waiting at most timeout_ms (forever when < 0);
@@ -75,29 +89,34 @@ private:
     int peek_key_byte(int timeout_ms);
     void take_key_byte();
     void read_escape_sequence(key& k);
+    // Takes in what the terminal has delivered during a key read, so that
+    // leaving key mode never merges the lines typed ahead into one.
+    void take_in_typed_ahead();
+    // Reads what the device has for the reads to come; false at the end of
+    // input or when there is no room.
+    bool receive(bool line_mode);
 
-    // The next byte of the stream, refilling the buffer when it is empty;
+    // The next byte of the line reads, receiving more when none is kept;
     // -1 at end of input.
     int peek();
-    void advance();
+    void advance() { unread_.pop_front(); }
+    // A line typed ahead was not echoed by the terminal: shows it as the
+    // terminal would have, its printable characters and its line end.
+    void show_typed_ahead();
     // Skips whitespace; returns the byte after it, -1 at end of input.
     int skip_whitespace();
     // Skips whitespace, then hands each byte of one word to take_byte; false
     // when the input ends before a word starts.
     template <typename TakeByte> bool scan_word(TakeByte take_byte);
-    void write_out(std::string_view bytes);
-    void after_output();
 
     device& dev_;
-    const bool keys_from_terminal_; // key reads go to the device, apart from the stream
+    const bool keys_from_terminal_; // key reads take keys typed ahead, apart from lines
     const bool screen_;             // output goes to a terminal
-    char in_[buffer_size] = {};
-    std::size_t in_pos_ = 0;
-    std::size_t in_end_ = 0;
-    bool line_open_ = false; // bytes of the current line have been consumed
-    int pending_key_byte_ = -1;
-    char out_[buffer_size] = {};
+    unread_input unread_;
+    // Not cleared at construction: pages are touched only as output fills.
+    char out_[out_size]; // NOLINT(cppcoreguidelines-pro-type-member-init)
     std::size_t out_used_ = 0;
+    char last_flushed_ = '\n'; // the last byte written out, or a line end
 };
 
 } // namespace console

@@ -23,11 +23,15 @@ public:
     virtual bool readable_within(int timeout_ms) = 0;
 
     // Key mode holds for the reads of one key: no line buffering, no echo.
+    // Line mode, the terminal's line editing and echo, holds otherwise.
     virtual void enter_key_mode() = 0;
     virtual void leave_key_mode() = 0;
 
-    // Writes all of bytes to standard output, or as much as it will take.
+    // Writes all of bytes to standard output. Output that cannot be written
+    // ends the program; a screen that has hung up takes nothing.
     virtual void write(const char* bytes, std::size_t size) = 0;
+    // Clears the screen; the cursor goes to its top-left corner.
+    virtual void clear_screen() = 0;
 
 protected:
     device() = default;

@@ -43,20 +43,31 @@ bool key::shows_a_character() const {
     if (ended_ || size_ == 0) {
         return false;
     }
-    const auto lead = static_cast<unsigned char>(bytes_[0]);
-    if (size_ == 1) {
-        return lead >= 0x20 && lead < 0x7F;
+    const text_char c = first_char(bytes());
+    return c.kind == char_kind::printable && c.length == size_;
+}
+
+text_char first_char(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x20 || lead == 0x7F) {
+        return {char_kind::control, 1};
     }
-    if (utf8_length(lead) != size_ ||
-        !second_byte_fits(lead, static_cast<unsigned char>(bytes_[1]))) {
-        return false;
+    if (lead < 0x80) {
+        return {char_kind::printable, 1};
     }
-    for (std::size_t i = 1; i < size_; ++i) {
-        if (!is_continuation(static_cast<unsigned char>(bytes_[i]))) {
-            return false;
+    const std::size_t length = utf8_length(lead);
+    if (length == 0 || text.size() < length ||
+        !second_byte_fits(lead, static_cast<unsigned char>(text[1]))) {
+        return {char_kind::invalid, 1};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!is_continuation(static_cast<unsigned char>(text[i]))) {
+            return {char_kind::invalid, 1};
         }
     }
-    return true;
+    // U+0080 to U+009F are C2 80 to C2 9F: the C1 controls, CSI among them.
+    const bool c1 = lead == 0xC2 && static_cast<unsigned char>(text[1]) <= 0x9F;
+    return {c1 ? char_kind::control : char_kind::printable, length};
 }
 
 std::size_t utf8_length(unsigned char lead) {

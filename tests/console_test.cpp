@@ -130,33 +130,36 @@ TEST(word_read, consumes_a_huge_word_in_a_fixed_buffer) {
     EXPECT_EQ(unread(con), " tail");
 }
 
-TEST(discard_line, drops_the_rest_of_the_line_only) {
+// A refused answer drops the words left on its line; the line end stays to
+// answer the key wait, and what follows it is untouched.
+TEST(drop_rest_of_line, drops_the_words_left_and_keeps_the_line_end) {
     byte_device dev("abc def ghi\nnext line\n");
     console::console con(dev);
     std::int16_t value = 0;
     ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
-    con.discard_line();
-    EXPECT_EQ(unread(con), "next line\n");
+    con.drop_rest_of_line();
+    EXPECT_EQ(unread(con), "\nnext line\n");
 }
 
-TEST(discard_line, at_a_line_start_drops_nothing) {
+TEST(drop_rest_of_line, at_a_line_start_drops_nothing) {
     byte_device dev("ali\nnext\n");
     console::console con(dev);
     char field[20];
     ASSERT_EQ(con.read_word(field).status, ws::word);
-    con.discard_line(); // the line end after ali
-    con.discard_line(); // at the start of "next": nothing
+    con.drop_rest_of_line(); // only the line end after ali is left: it stays
+    EXPECT_TRUE(con.getch().is('\n'));
+    con.drop_rest_of_line(); // at the start of "next": nothing
     EXPECT_EQ(unread(con), "next\n");
 }
 
-TEST(discard_line, crosses_buffer_refills_of_a_long_line) {
-    const std::string input = "x" + std::string(10000, 'y') + "\nafter";
+TEST(drop_rest_of_line, crosses_buffer_refills_of_a_long_line) {
+    const std::string input = "x " + std::string(200000, 'y') + "\nafter";
     byte_device dev(input);
     console::console con(dev);
     std::int16_t value = 0;
     ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
-    con.discard_line();
-    EXPECT_EQ(unread(con), "after");
+    con.drop_rest_of_line();
+    EXPECT_EQ(unread(con), "\nafter");
 }
 
 struct key_case {

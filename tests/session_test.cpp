@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         session_case{
             "overlong_id_is_refused_whole",
             registering({"abcdefghijklmnopqrst", "abcdefghijklmnopqrs"}) + "3x9",
-            screens({"1\nEnter ID:ID is too long (at most 19 characters).\n"}) + registered(1) +
+            screens({"1\nEnter ID:ID is too long (at most 19 bytes).\n"}) + registered(1) +
                 screens({"3\nID karmandan\n============\n0)abcdefghijklmnopqrs\n", "9\n"})},
         session_case{"no_id_before_the_end_of_input", "1 \n ",
                      screens({"1\nEnter ID:No ID entered.\n"})},
@@ -123,31 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
                      registering({"ali"}) + "2ali\n8\n5\n17\n30\n2ali 9 0 10 5\n4ali\n5ali\n9",
                      registered(1) +
                          screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
-                                  "Daghighe e Khoroj : Sabt shod",
+                                  "Daghighe e Khoroj : Sabt shod\n",
                                   "2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
-                                  "Daghighe e Khoroj : Sabt shod",
+                                  "Daghighe e Khoroj : Sabt shod\n",
                                   "4\nEnter ID:Vorod: 8:5    Khoroj: 17:30  \n"
                                   "Vorod: 9:0    Khoroj: 10:5  \n",
                                   "5\nEnter ID:Karkard = 10:30\n", "9\n"})},
         session_case{"one_day_of_65_minutes", registering({"ali"}) + "2ali 9 0 10 5\n5ali\n9",
                      registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod",
+                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod\n",
                                               "5\nEnter ID:Karkard = 1:5\n", "9\n"})},
         session_case{"empty_days_and_zero_total", registering({"ali"}) + "4ali\n5ali\n9",
                      registered(1) +
-                         screens({"4\nEnter ID:", "5\nEnter ID:Karkard = 0:0\n", "9\n"})},
+                         screens({"4\nEnter ID:\n", "5\nEnter ID:Karkard = 0:0\n", "9\n"})},
         session_case{"negative_total_of_minus_90", registering({"ali"}) + "2ali 10 30 9 0\n5ali\n9",
                      registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod",
+                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod\n",
                                               "5\nEnter ID:Karkard = -1:-30\n", "9\n"})},
         session_case{"negative_total_of_minus_59", registering({"ali"}) + "2ali 9 59 9 0\n5ali\n9",
                      registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod",
+                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod\n",
                                               "5\nEnter ID:Karkard = 0:-59\n", "9\n"})},
         session_case{"lookups_find_ids_case_sensitively",
                      registering({"ali", "Ali"}) + "2Ali 8 0 9 0\n5ali\n5Ali\n9",
                      registered(2) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod",
+                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod\n",
                                               "5\nEnter ID:Karkard = 0:0\n",
                                               "5\nEnter ID:Karkard = 1:0\n", "9\n"})}),
     [](const testing::TestParamInfo<session_case>& param) {
@@ -171,12 +171,12 @@ class bad_numbers : public testing::TestWithParam<bad_number_case> {};
 TEST_P(bad_numbers, store_nothing_and_leave_later_reads_working) {
     const bad_number_case& c = GetParam();
     const std::string input =
-        registering({"ali"}) + "2ali " + c.times + " 1 2 3\n" + "x2ali 8 0 9 0\n4ali\n9";
+        registering({"ali"}) + "2ali " + c.times + " 1 2 3\n" + "2ali 8 0 9 0\n4ali\n9";
     const std::string expected =
         registered(1) +
         screens({(std::string("2\nEnter ID:") + c.prompts + "Invalid number.\n").c_str(),
                  "2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
-                 "Daghighe e Khoroj : Sabt shod",
+                 "Daghighe e Khoroj : Sabt shod\n",
                  "4\nEnter ID:Vorod: 8:0    Khoroj: 9:0  \n", "9\n"});
     const session s = run(input);
     EXPECT_EQ(s.output, expected);
@@ -209,7 +209,7 @@ TEST(session, a_full_table_refuses_the_21st_employee_before_asking) {
     for (int i = 0; i < 20; ++i) {
         input += registering({"id" + std::to_string(i)});
     }
-    const session s = run(input + "1x9");
+    const session s = run(input + "1e21\n9");
     EXPECT_EQ(s.output, registered(20) + screens({"1\nEmployee table is full.\n", "9\n"}));
     EXPECT_EQ(s.table.count(), 20);
     EXPECT_NE(s.table.find("id19"), nullptr);
