@@ -41,20 +41,32 @@ class Session:
     own, the terminal's foreground group. So the terminal's signals reach the
     program, and Ctrl-Z can stop it."""
 
-    def __init__(self):
+    def __init__(self, settings=None, nonblocking=False, job_control=False, background=False):
+        """settings: the terminal's settings at the start, as an earlier
+        program left them. nonblocking: standard input and output are left
+        non-blocking. job_control: the leader acts as a shell when the job
+        stops: it takes the terminal back and puts back its own settings
+        until fg(). background: the job starts in the background, with
+        SIGTTOU ignored as some shells leave it."""
         self.master, slave = os.openpty()
+        if settings is not None:
+            termios.tcsetattr(slave, termios.TCSANOW, settings)
         self.settings_before = termios.tcgetattr(slave)
+        self.options = (nonblocking, job_control, background)
+        command_r, self.command = os.pipe()
         report_r, report_w = os.pipe()
         leader = os.fork()
         if leader == 0:
             try:
                 os.close(self.master)
                 os.close(report_r)
-                _lead_session(slave, report_w)
+                os.close(self.command)
+                _lead_session(slave, report_w, command_r, self.options)
             finally:
                 os._exit(127)
         os.close(slave)
         os.close(report_w)
+        os.close(command_r)
         self.leader = leader
         self.report = os.fdopen(report_r, "rb")
         self.pid = int(self.report.readline())
@@ -130,6 +142,14 @@ class Session:
     def signal(self, number):
         os.kill(self.pid, number)
 
+    def fg(self):
+        """As a shell's fg: the job gets the terminal back and continues."""
+        os.write(self.command, b"f")
+
+    def paste(self, data):
+        """Bytes that arrive all at once, wherever the program is."""
+        os.write(self.master, data)
+
     def stopped(self):
         return process_state(self.pid) == "T"
 
@@ -156,6 +176,7 @@ class Session:
                     pass
             os.waitpid(self.leader, 0)
         self.report.close()
+        os.close(self.command)
         try:
             os.close(self.master)
         except OSError:
@@ -168,9 +189,11 @@ class Session:
         self.close()
 
 
-def _lead_session(slave, report):
+def _lead_session(slave, report, commands, options):
     """The session leader: starts the program as the terminal's foreground
-    job, then reports its pid, and at its end its wait status and CPU time."""
+    job, then reports its pid, and at its end its wait status and CPU time.
+    With job control it takes the terminal back while the job is stopped."""
+    nonblocking, job_control, background = options
     os.setsid()
     fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
     go_r, go_w = os.pipe()
@@ -180,19 +203,35 @@ def _lead_session(slave, report):
         os.setpgid(0, 0)
         os.read(go_r, 1)  # until the job owns the terminal
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        # Python ignores these; a shell leaves them at their defaults.
+        for number in (signal.SIGPIPE, signal.SIGXFSZ):
+            signal.signal(number, signal.SIG_DFL)
         for fd in (0, 1, 2):
             os.dup2(slave, fd)
+        if nonblocking:
+            fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
+        if background:
+            signal.signal(signal.SIGTTOU, signal.SIG_IGN)
         argv = RUNNER + [BINARY]
         os.execvp(argv[0], argv)
     os.setpgid(job, job)
-    os.tcsetpgrp(slave, job)
+    if not background:
+        os.tcsetpgrp(slave, job)
     os.write(go_w, b"go")
     # A hang-up ends the program through its own input, not through us.
     signal.signal(signal.SIGHUP, signal.SIG_IGN)
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
     os.write(report, b"%d\n" % job)
+    shell_settings = termios.tcgetattr(slave)
     while True:
-        _, status, usage = os.wait4(job, 0)
+        _, status, usage = os.wait4(job, os.WUNTRACED if job_control else 0)
         if os.WIFEXITED(status) or os.WIFSIGNALED(status):
             break
+        if job_control and os.WIFSTOPPED(status):
+            os.tcsetpgrp(slave, os.getpgrp())
+            termios.tcsetattr(slave, termios.TCSADRAIN, shell_settings)
+            os.read(commands, 1)
+            os.tcsetpgrp(slave, job)
+            os.killpg(job, signal.SIGCONT)
     os.write(report, b"%d %f\n" % (status, usage.ru_utime + usage.ru_stime))
     os._exit(0)

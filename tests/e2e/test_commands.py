@@ -74,7 +74,7 @@ class CommandsUnderATerminal(unittest.TestCase):
             op = Operator(s)
             op.register(b"ali")
             op.register(b"ali", b"ID already exists.\r\n")
-            op.register(b"abcdefghijklmnopqrst", b"ID is too long (at most 19 characters).\r\n")
+            op.register(b"abcdefghijklmnopqrst", b"ID is too long (at most 19 bytes).\r\n")
             # Ctrl-D at an empty line ends the input; the operator goes on.
             op.menu(b"1", b"Enter ID:")
             s.wait_line_mode()

@@ -96,16 +96,16 @@ class HostileInput(unittest.TestCase):
         run = Run(itertools.chain([b"1"], repeated(b"w", 1 << 30), [b"\n3\n"]), b"9")
         self.assert_no_growth(run)
         self.assertTrue(run.tail.endswith(
-            b"1\nEnter ID:ID is too long (at most 19 characters).\n" + PIPE_MENU +
+            b"1\nEnter ID:ID is too long (at most 19 bytes).\n" + PIPE_MENU +
             b"3\nID karmandan\n============\n" + PIPE_MENU + b"9\n"))
 
     def test_a_line_of_100_megabytes_at_a_time_prompt_is_one_bad_number(self):
-        run = Run(itertools.chain([b"1ali\n2ali "], repeated(b"8", 100 << 20), [b" 9 9 9\nx4ali\n"]),
-                  b"9")
+        run = Run(itertools.chain([b"1ali\n2ali "], repeated(b"8", 100 << 20),
+                                  [b" 9 9 9 " * 1000, b"\n4ali\n"]), b"9")
         self.assert_no_growth(run)
         self.assertTrue(run.tail.endswith(
             b"2\nEnter ID:Saat e Vorod : Invalid number.\n" + PIPE_MENU +
-            b"4\nEnter ID:" + PIPE_MENU + b"9\n"))
+            b"4\nEnter ID:\n" + PIPE_MENU + b"9\n"))
 
     def test_a_million_commands(self):
         count = 1000000

@@ -5,7 +5,11 @@ import unittest
 
 from driver import SCREEN, Session
 
-ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)
+# Every signal whose default action ends the program.
+ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
+          signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGPROF,
+          signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPWR, signal.SIGSYS, signal.SIGTRAP,
+          signal.SIGABRT, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
 
 
 def at_key_read(s):
@@ -54,13 +58,14 @@ class Signals(unittest.TestCase):
 
 
 class Suspend(unittest.TestCase):
-    def test_ctrl_z_at_a_key_read_then_continue_takes_one_key_without_enter(self):
+    def test_ctrl_z_at_a_key_read_then_continue_redraws_and_takes_one_key(self):
         with Session() as s:
             at_key_read(s)
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             self.assertEqual(s.settings(), s.settings_before)
             s.signal(signal.SIGCONT)
+            s.expect(SCREEN)  # drawn again as it stood
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
             s.press(b"x", SCREEN)
 
@@ -71,7 +76,8 @@ class Suspend(unittest.TestCase):
             s.wait_stopped()
             self.assertEqual(s.settings(), s.settings_before)
             s.signal(signal.SIGCONT)
-            s.expect(b"^Z")  # the terminal's own echo of the suspend key, in line mode
+            # The terminal's own echo of the suspend key, then the screen again.
+            s.expect(b"^Z" + SCREEN + b"1\r\nEnter ID:")
             s.type_line(b"ali", b"Darj shod\r\n")
 
     def test_words_typed_ahead_survive_a_suspend(self):
@@ -81,6 +87,7 @@ class Suspend(unittest.TestCase):
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             s.signal(signal.SIGCONT)
+            s.expect(SCREEN + b"1\r\nEnter ID:ali reza\r\nDarj shod\r\n")
             s.press(b" ", SCREEN)
             s.press(b"1", b"1\r\nEnter ID:Darj shod\r\n")
             s.press(b" ", SCREEN)

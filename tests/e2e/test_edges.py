@@ -1,0 +1,169 @@
+"""Nothing lost at the edges: output that cannot be written, every signal
+that ends the program, a stop from anywhere and the continue after it, a
+job in the background, and control characters past ASCII."""
+
+import fcntl
+import os
+import signal
+import subprocess
+import termios
+import threading
+import time
+import unittest
+
+from driver import BINARY, SCREEN, Session
+
+SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
+
+
+class OutputThatCannotBeWritten(unittest.TestCase):
+    def run_with_output(self, **how):
+        done = subprocess.run([BINARY], input=SESSION, stderr=subprocess.PIPE, timeout=10, **how)
+        return done.returncode, done.stderr
+
+    def test_a_failed_write_ends_with_status_1_and_says_why(self):
+        def closed_output():
+            os.close(1)
+
+        def broken_pipe_ignored():
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            os.dup2(write_end, 1)
+            signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+        cases = {
+            "a full disk": ({"stdout": open(os.devnull.replace("null", "full"), "wb")},
+                            b"No space left on device"),
+            "a closed output": ({"preexec_fn": closed_output}, b"Bad file descriptor"),
+            "a broken pipe, SIGPIPE ignored": ({"preexec_fn": broken_pipe_ignored},
+                                               b"Broken pipe"),
+        }
+        for name, (how, reason) in cases.items():
+            with self.subTest(output=name):
+                status, err = self.run_with_output(**how)
+                self.assertEqual(status, 1)
+                self.assertEqual(err, b"attendance: cannot write to standard output: " +
+                                 reason + b"\n")
+                if "stdout" in how:
+                    how["stdout"].close()
+
+    def test_a_broken_pipe_at_the_default_ends_by_sigpipe(self):
+        def broken_pipe():
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            os.dup2(write_end, 1)
+            signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+
+        status, err = self.run_with_output(preexec_fn=broken_pipe)
+        self.assertEqual((status, err), (-signal.SIGPIPE, b""))
+
+    def test_a_non_blocking_output_with_a_late_reader_gets_every_byte(self):
+        script = b"1ali\n" + b"2ali 8 0 16 30\n" * 31 + b"4ali\n3\n5ali\n" * 2000 + b"9"
+        expected = subprocess.run([BINARY], input=script, stdout=subprocess.PIPE).stdout
+        self.assertGreater(len(expected), 1 << 20)
+        read_end, write_end = os.pipe()
+        fcntl.fcntl(write_end, fcntl.F_SETFL, os.O_NONBLOCK)
+        proc = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=write_end)
+        os.close(write_end)
+        feeder = threading.Thread(target=lambda: (proc.stdin.write(script), proc.stdin.close()))
+        feeder.start()
+        time.sleep(0.5)
+        got = b""
+        with os.fdopen(read_end, "rb") as reader:
+            got = reader.read()
+        feeder.join()
+        self.assertEqual(proc.wait(), 0)
+        self.assertEqual(got, expected)
+
+
+def at_key_read(s):
+    s.expect(SCREEN)
+    s.wait_key_mode()
+
+
+def at_line_read(s):
+    s.expect(SCREEN)
+    s.press(b"1", b"1\r\nEnter ID:")
+    s.wait_line_mode()
+
+
+class StopAndContinue(unittest.TestCase):
+    def test_sigstop_then_settings_put_back_from_outside_then_continue(self):
+        with Session() as s:
+            at_key_read(s)
+            s.signal(signal.SIGSTOP)
+            s.wait_stopped()
+            termios.tcsetattr(s.master, termios.TCSANOW, s.settings_before)
+            s.signal(signal.SIGCONT)
+            s.wait_until(s.in_key_mode, "key mode back")
+            s.expect(SCREEN)  # drawn again
+            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
+    def test_ctrl_z_after_a_listing_then_fg_draws_the_screen_again(self):
+        with Session(job_control=True) as s:
+            at_key_read(s)
+            s.press(b"1", b"1\r\nEnter ID:")
+            s.type_line(b"ali", b"Darj shod\r\n")
+            s.press(b" ", SCREEN)
+            listing = b"3\r\nID karmandan\r\n============\r\n0)ali\r\n"
+            s.press(b"3", listing)
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            s.wait_until(lambda: not s.in_key_mode(), "the shell's own settings")
+            s.fg()
+            s.expect(SCREEN + listing)
+            s.wait_key_mode()
+            s.press(b"x", SCREEN)
+
+    def test_ctrl_z_at_a_line_read_then_fg_reads_the_line_in_line_mode(self):
+        with Session(job_control=True) as s:
+            at_line_read(s)
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            s.fg()
+            s.expect(b"^Z" + SCREEN + b"1\r\nEnter ID:")
+            s.type_line(b"ali", b"Darj shod\r\n")
+
+    def test_a_continue_without_a_stop_writes_nothing_and_changes_nothing(self):
+        with Session() as s:
+            at_key_read(s)
+            before = s.settings()
+            for _ in range(20):
+                s.signal(signal.SIGCONT)
+            s.quiet(0.3)
+            self.assertEqual(s.settings(), before)
+            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
+    def test_a_background_job_leaves_the_terminal_alone(self):
+        with Session(background=True) as s:
+            s.expect(SCREEN)
+            s.wait_stopped()  # by SIGTTIN, at its first read
+            self.assertEqual(s.settings(), s.settings_before)
+
+
+class ControlsPastAscii(unittest.TestCase):
+    def test_a_c1_key_at_the_menu_is_invalid_and_not_echoed(self):
+        for key in (b"\xc2\x9b", b"\xc2\x85", b"\x9b"):
+            with self.subTest(key=key), Session() as s:
+                at_key_read(s)
+                s.press(key, b"\r\nInvalid Selection.\r\n")
+                s.press(b"x", SCREEN)
+
+    def test_ids_with_c1_controls_or_not_utf8_are_refused_and_never_listed(self):
+        with Session() as s:
+            at_key_read(s)
+            refused = {b"a\xc2\x9b2J": b"ID may not contain control characters.\r\n",
+                       b"a\xff": b"ID is not valid UTF-8.\r\n",
+                       b"\xed\xa0\x80": b"ID is not valid UTF-8.\r\n"}
+            for ident, answer in refused.items():
+                s.press(b"1", b"1\r\nEnter ID:")
+                s.wait_line_mode()
+                os.write(s.master, ident + b"\n")
+                s.read_bytes(len(ident) + 2)  # the terminal's echo
+                s.expect(answer)
+                s.press(b" ", SCREEN)
+            s.press(b"3", b"3\r\nID karmandan\r\n============\r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

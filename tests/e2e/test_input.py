@@ -1,0 +1,234 @@
+"""Every keystroke reaches the command it was meant for: input typed ahead or
+pasted has the effect and the screen of slow typing, a refused command drops
+the rest of its line but not its line end, and scripts stay in step."""
+
+import fcntl
+import os
+import select
+import subprocess
+import termios
+import threading
+import time
+import unittest
+
+from driver import BINARY, PIPE_MENU, SCREEN, Session
+
+LISTED = b"3\r\nID karmandan\r\n============\r\n"
+
+
+def typed_slowly(data):
+    """The screen of data typed by an operator who waits for each prompt: at
+    a key read one key, at a line read one line; then the program's end."""
+    with Session() as s:
+        screen = b""
+        while data:
+            time.sleep(0.05)
+            if s.in_key_mode():
+                size = 1
+                while size < len(data) and 0x80 <= data[size] < 0xC0:
+                    size += 1  # the rest of a UTF-8 character
+            else:
+                size = data.find(b"\n") + 1 or len(data)
+            s.paste(data[:size])
+            data = data[size:]
+            time.sleep(0.05)
+            screen += _drain(s)
+        status = s.wait_exit()
+        return screen + _drain(s), status
+
+
+def _drain(s, settle=0.15):
+    """Everything the screen shows until it is quiet for a while."""
+    got = b""
+    while True:
+        more = _read_for(s, settle)
+        if not more:
+            return got
+        got += more
+
+
+def _read_for(s, seconds):
+    got = s.pending
+    s.pending = b""
+    ready, _, _ = select.select([s.master], [], [], seconds)
+    if ready:
+        try:
+            got += os.read(s.master, 65536)
+        except OSError:
+            pass
+    return got
+
+
+def pasted(data):
+    """The screen of data arriving all at once at the first menu."""
+    with Session() as s:
+        s.expect(SCREEN)
+        s.wait_key_mode()
+        s.paste(data)
+        status = s.wait_exit()
+        return SCREEN + _drain(s, 0.1), status
+
+
+class TypedAhead(unittest.TestCase):
+    def test_a_pasted_line_is_shown_where_its_prompt_takes_it(self):
+        with Session() as s:
+            s.expect(SCREEN)
+            s.wait_key_mode()
+            s.paste(b"1ali\n")
+            s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n")
+            s.quiet()
+            s.press(b"x", SCREEN)  # the key wait is still to come
+
+    def test_keys_and_lines_pasted_together_each_go_to_their_read(self):
+        with Session() as s:
+            s.expect(SCREEN)
+            s.wait_key_mode()
+            s.paste(b"1ali\nx1reza\nx3")
+            s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n" + SCREEN +
+                     b"1\r\nEnter ID:reza\r\nDarj shod\r\n" + SCREEN +
+                     LISTED + b"0)ali\r\n1)reza\r\n")
+            s.quiet()
+
+    def test_a_key_pasted_after_a_line_answers_the_key_wait(self):
+        with Session() as s:
+            s.expect(SCREEN)
+            s.wait_key_mode()
+            s.paste(b"1ali\nx")
+            s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n" + SCREEN)
+            s.quiet()
+
+    def test_keystrokes_bunched_by_a_slow_link(self):
+        with Session() as s:
+            s.expect(SCREEN)
+            s.wait_key_mode()
+            s.paste(b"1a")
+            time.sleep(0.2)
+            s.paste(b"li\n")
+            s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n")
+            s.press(b" ", SCREEN)
+            s.press(b"3", LISTED + b"0)ali\r\n")
+
+    def test_pasted_input_has_the_effect_and_screen_of_slow_typing(self):
+        scripts = {
+            "README's script": b"1ali\n2ali 8 0 16 30\n5ali\n9",
+            "commands and their key waits": b"1ali\nx2ali 8 0 16 30\nx5ali\nx4ali\nx3x9",
+            "a refused command, then more": b"1ali\nx2bob 8 0 16 30\nx1reza\nx3x9",
+            "words typed ahead": b"1ali reza\nx1x3x9",
+            "a bad number": b"1ali\nx2ali 8:30 9\nx4ali\nx9",
+        }
+        for name, data in scripts.items():
+            with self.subTest(script=name):
+                slow, slow_status = typed_slowly(data)
+                fast, fast_status = pasted(data)
+                self.assertEqual(os.waitstatus_to_exitcode(fast_status), 0)
+                self.assertEqual(fast_status, slow_status)
+                self.assertEqual(fast, slow)
+
+
+class TerminalState(unittest.TestCase):
+    def test_a_terminal_left_raw_still_gets_line_editing_and_comes_back_as_found(self):
+        master, slave = os.openpty()
+        left = termios.tcgetattr(slave)
+        os.close(master)
+        os.close(slave)
+        left[3] &= ~(termios.ICANON | termios.ECHO)
+        left[6][termios.VMIN] = 0
+        left[6][termios.VTIME] = 0
+        with Session(settings=left) as s:
+            s.expect(SCREEN)
+            s.press(b"1", b"1\r\nEnter ID:")
+            s.type_line(b"ali", b"Darj shod\r\n")
+            s.press(b" ", SCREEN)
+            s.press(b"3", LISTED + b"0)ali\r\n")
+            s.press(b" ", SCREEN)
+            s.press(b"9", b"9\r\n")
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+            self.assertEqual(s.settings(), s.settings_before)
+
+    def test_a_non_blocking_terminal_runs_a_session(self):
+        with Session(nonblocking=True) as s:
+            s.expect(SCREEN)
+            s.press(b"1", b"1\r\nEnter ID:")
+            s.type_line(b"ali", b"Darj shod\r\n")
+            s.press(b" ", SCREEN)
+            s.press(b"9", b"9\r\n")
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+
+
+def through_a_pipe(script, nonblocking=False, delay=0.0):
+    def leave_non_blocking():
+        fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
+
+    proc = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            preexec_fn=leave_non_blocking if nonblocking else None)
+
+    def feed():
+        time.sleep(delay)
+        proc.stdin.write(script)
+        proc.stdin.close()
+
+    feeder = threading.Thread(target=feed)
+    feeder.start()
+    out = proc.stdout.read()
+    proc.stdout.close()
+    feeder.join()
+    return proc.wait(), out
+
+
+def registering(*ids):
+    return b"".join(b"1%s\n" % i for i in ids)
+
+
+class Scripts(unittest.TestCase):
+    """A script is one command a line; whatever is refused, the line end
+    answers the key wait and the next line is the next command."""
+
+    REFUSED = {
+        "ID not found": (registering(b"ali") + b"2bob 8 0 16 30\n", [b"ali"]),
+        "ID already exists": (registering(b"ali") + b"1ali 5 6\n", [b"ali"]),
+        "ID too long": (b"1abcdefghijklmnopqrst 5\n" + registering(b"ali"), [b"ali"]),
+        "control characters": (b"1a\x01b 5\n1a\xc2\x9bb 5\n" + registering(b"ali"), [b"ali"]),
+        "not UTF-8": (b"1a\xffb 5\n1\xc0\xaf 5\n" + registering(b"ali"), [b"ali"]),
+        "table full": (registering(*[b"id%d" % i for i in range(20)]) + b"1e21\n",
+                       [b"id%d" % i for i in range(20)]),
+        "day list full": (registering(b"ali") + b"2ali 0 0 1 0\n" * 31 + b"2ali 1 2 3 4\n",
+                          [b"ali"]),
+        "invalid number": (registering(b"ali") + b"2ali x 1 2 3\n2ali 8 0 9 e\n", [b"ali"]),
+    }
+
+    @staticmethod
+    def listing(ids):
+        return (b"3\nID karmandan\n============\n" +
+                b"".join(b"%d)%s\n" % (i, ident) for i, ident in enumerate(ids)) +
+                PIPE_MENU + b"9\n")
+
+    def test_each_refusal_keeps_the_script_in_step(self):
+        for name, (script, ids) in self.REFUSED.items():
+            for line_end in (b"\n", b"\r\n"):
+                with self.subTest(refusal=name, crlf=line_end == b"\r\n"):
+                    status, out = through_a_pipe((script + b"3\n9").replace(b"\n", line_end))
+                    self.assertEqual(status, 0)
+                    self.assertTrue(out.endswith(PIPE_MENU + self.listing(ids)), out[-300:])
+                    commands = script.count(b"\n") + 2
+                    self.assertEqual(out.count(PIPE_MENU), commands)
+
+    def test_a_crlf_script_reads_as_the_same_script_with_lf(self):
+        script = b"1ali\n2ali 8 5 17 30\n4ali\n5ali\n7\n3\n9"
+        self.assertEqual(through_a_pipe(script.replace(b"\n", b"\r\n")), through_a_pipe(script))
+
+    def test_a_script_output_puts_every_menu_on_a_line_of_its_own(self):
+        status, out = through_a_pipe(b"1ali\n2ali 8 0 16 30\n4ali\n9")
+        self.assertEqual(status, 0)
+        self.assertEqual(out, PIPE_MENU + b"1\nEnter ID:Darj shod\n" + PIPE_MENU +
+                         b"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
+                         b"Daghighe e Khoroj : Sabt shod\n" + PIPE_MENU +
+                         b"4\nEnter ID:Vorod: 8:0    Khoroj: 16:30  \n" + PIPE_MENU + b"9\n")
+
+    def test_a_non_blocking_pipe_waits_for_its_input(self):
+        script = b"1ali\n2ali 8 0 16 30\n5ali\n9"
+        self.assertEqual(through_a_pipe(script, nonblocking=True, delay=0.3),
+                         through_a_pipe(script))
+
+
+if __name__ == "__main__":
+    unittest.main()
