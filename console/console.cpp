@@ -201,6 +201,9 @@ key console::read_key() {
     if (keys_from_terminal_) {
         take_in_typed_ahead();
         dev_.leave_key_mode();
+        // Bytes that came between the last look and the switch: line mode
+        // hands them over at once as one line, unechoed. They are typed ahead.
+        take_in_typed_ahead();
     }
     return k;
 }
@@ -289,6 +292,14 @@ int console::peek() {
     }
     if (keys_from_terminal_) {
         show_typed_ahead();
+        // A line typed ahead in part is taken once its rest has come, in line
+        // mode, as the terminal hands over no line before its end.
+        while (!unread_.front_line_complete()) {
+            flush();
+            if (!receive(true)) {
+                unread_.end_line_here();
+            }
+        }
     }
     return unread_.front();
 }
@@ -297,6 +308,10 @@ void console::show_typed_ahead() {
     std::string_view line = unread_.unshown_line();
     while (!line.empty()) {
         const text_char c = first_char(line);
+        if (utf8_length(static_cast<unsigned char>(line.front())) > line.size()) {
+            write_slow(line); // a character cut off here: the terminal echoes its rest
+            return;
+        }
         if (c.kind == char_kind::printable || line.front() == '\n') {
             write_slow(line.substr(0, c.length));
         }

@@ -77,6 +77,14 @@ public:
         }
     }
 
+    // The front line is all here: its line end has come, or the terminal
+    // ended it.
+    bool front_line_complete() const {
+        return line_end_ <= end_ || std::memchr(bytes_ + begin_, '\n', end_ - begin_) != nullptr;
+    }
+    // The front line ends where what is kept ends: its input has ended.
+    void end_line_here() { line_end_ = end_; }
+
     // The front line as far as it is kept, when the screen does not show it
     // yet (it arrived while a key was awaited); from now on it counts as shown.
     std::string_view unshown_line() {

@@ -229,3 +229,43 @@ TEST(session, a_full_day_list_refuses_the_32nd_day_before_the_prompts) {
 }
 
 } // namespace
+
+namespace {
+
+// A session on a terminal whose bytes arrive chunk bytes at a time (0: a
+// line at a time), with the terminal's echo on the screen.
+std::string on_a_terminal(const std::string& input, std::size_t chunk) {
+    byte_device dev(input, {.input_is_terminal = true, .output_is_terminal = true, .chunk = chunk});
+    employee_table table;
+    {
+        console::console con(dev);
+        run_menu(table, con);
+    }
+    EXPECT_EQ(broken_invariant(table), nullptr);
+    EXPECT_EQ(dev.key_modes, 0);
+    return dev.output;
+}
+
+// However the operator's bytes are bunched when they arrive, each goes to
+// the read it was typed for, and the screen shows what slow typing shows.
+TEST(typed_ahead, gives_the_outcome_and_screen_of_slow_typing) {
+    for (const std::string input :
+         {"1ali\nx1reza\nx3x9", "1ali reza\nx1x3x9", "1ali\nx2ali 8 0 16 30\nx4ali\nx5ali\nx9",
+          "1ali\nx2bob 8 0 16 30\nx1reza\nx3x9", "1ali\nx2ali 8:30 9\nx4ali\nx9",
+          "1\xd8\xb9\xd9\x84\xdb\x8c\nx\x1b[A\x1b[Bx3x9",
+          "1a\xe2\x82\xac"
+          "b\xf0\x9f\x98\x80\nx3x9"}) {
+        const std::string slow = on_a_terminal(input, 0);
+        for (const std::size_t chunk : {1U, 2U, 3U, 5U, 8U, 13U, 64U, 4096U}) {
+            EXPECT_EQ(on_a_terminal(input, chunk), slow)
+                << testing::PrintToString(input) << " in chunks of " << chunk;
+        }
+    }
+}
+
+TEST(typed_ahead, a_pasted_line_is_shown_once_where_its_prompt_takes_it) {
+    EXPECT_EQ(on_a_terminal("1ali\nx9", 4096),
+              "\x1b[H\x1b[2J" + menu + "1\nEnter ID:ali\nDarj shod\n\x1b[H\x1b[2J" + menu + "9\n");
+}
+
+} // namespace

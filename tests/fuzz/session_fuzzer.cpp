@@ -1,7 +1,9 @@
 // Runs whole sessions on fuzzed bytes: they are the keys and the standard
 // input, the menu loop runs to their end, and the table must then be
 // consistent. The first byte picks how the input arrives: as from a pipe,
-// or as from a terminal, where keys are read apart from the stream.
+// or as from a terminal, where keys are read apart from the stream, and
+// how many bytes the terminal hands over at a time (a line at a time, or
+// chunks that bunch keys and lines as pasted or fast typed input does).
 
 #include "app/menu.hpp"
 #include "app/table.hpp"
@@ -18,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
     byte_device dev(input, {.input_is_terminal = (data[0] & 1U) != 0,
                             .output_is_terminal = (data[0] & 2U) != 0,
-                            .keep_output = false});
+                            .keep_output = false,
+                            .chunk = static_cast<std::size_t>(data[0] >> 2U)});
     employee_table table;
     {
         console::console con(dev);
