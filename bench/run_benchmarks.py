@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Measures the register's speed and memory, each figure beside a baseline
-taken in the same run:
+"""Measures the register's speed and memory, each figure beside its floor
+measured in the same run, and their ratio:
 
-  (a) Google Benchmark: number and word reads, one whole in-process session;
+  (a) Google Benchmark: number and word reads and one whole in-process
+      session, each beside a baseline that does the least the same job needs;
   (b) a whole process from start to exit on the input "9", and its peak
-      memory, beside an empty C++ program built with the same flags;
-  (c) a pipe session of mixed commands, in commands per second, beside cat
-      passing the same output through a pipe;
+      resident memory, beside the C floor: a C program built with the same
+      flags that writes the menu with write(2), reads one byte and echoes it;
+  (c) a pipe session of half a million commands, beside cat passing the same
+      output through a pipe to a reader (cat | cat);
   (d) write calls and bytes per menu redraw on a pseudo-terminal.
 
-Run it on a release build: bench/run_benchmarks.py --build build
+Whole-process figures are medians of alternating runs. Run it on a release
+build: bench/run_benchmarks.py --build build
 """
 
 import argparse
@@ -40,11 +43,16 @@ def machine():
     return "%s, %d cores, %s %s" % (model, os.cpu_count(), platform.system(), platform.release())
 
 
-def row(name, value, baseline, unit, lower_is_better=True):
-    ratio = value / baseline if baseline else float("inf")
-    word = "x the baseline" if lower_is_better else "x the baseline's rate"
-    print("  %-34s %12.3f %-8s baseline %12.3f %-8s (%.2f%s)" %
-          (name, value, unit, baseline, unit, ratio, word))
+def header():
+    print("  %-34s %14s   %-36s %14s   %s" % ("figure", "attendance  ", "floor", "", "ratio"))
+
+
+def row(name, value, floor_name, floor_value, unit, precision=1):
+    """One figure beside its floor; the ratio is the figure over the floor,
+    so 1.00 is at the floor and below it is under."""
+    ratio = value / floor_value if floor_value else float("inf")
+    print("  %-34s %10.*f %-3s   %-36s %10.*f %-3s   %.2f" %
+          (name, precision, value, unit, floor_name, precision, floor_value, unit, ratio))
 
 
 def google_benchmark(build, quick):
@@ -53,83 +61,99 @@ def google_benchmark(build, quick):
     if quick:
         args.append("--benchmark_min_time=0.01")
     report = json.loads(subprocess.run(args, check=True, stdout=subprocess.PIPE).stdout)
-    times = {b["name"]: (b["real_time"], b["time_unit"]) for b in report["benchmarks"]}
-    for name in ("number_read", "word_read", "session"):
-        value, unit = times[name]
-        base, base_unit = times[name + "_baseline"]
-        assert unit == base_unit
-        row(name, value, base, unit)
+    to_us = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+    times = {b["name"]: b["real_time"] * to_us[b["time_unit"]] for b in report["benchmarks"]}
+    header()
+    for name, label, baseline in (
+            ("number_read", "20,000 numbers read", "split and std::from_chars"),
+            ("word_read", "10,000 words read", "split, copy into a 20-byte field"),
+            ("session", "one session of 81 commands", "copying its input and output")):
+        row(label, times[name], baseline, times[name + "_baseline"], "us", 2)
 
 
-def run_once(binary, stdin_path):
-    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as out:
-        started = time.perf_counter()
-        subprocess.run([binary], stdin=stdin, stdout=out, check=True)
-        return time.perf_counter() - started
-
-
-def peak_kib(binary, stdin_path):
-    """Peak resident memory as GNU time reports it: the same small launcher
-    for the program and its baseline."""
-    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as out:
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", binary], stdin=stdin, stdout=out,
-                              stderr=subprocess.PIPE, check=True)
-    return int(done.stderr.split()[-1])
+def launched(build, mode, rounds, stdin_path, programs):
+    """Alternating runs of programs under the small C launcher, one figure a
+    run; the figures of each program in a list, in the order given."""
+    launch = os.path.join(build, "bench", "launch")
+    done = subprocess.run([launch, mode, str(rounds), stdin_path, *programs], check=True,
+                          stdout=subprocess.PIPE, text=True)
+    figures = [[] for _ in programs]
+    for line in done.stdout.splitlines():
+        which, figure = line.split()
+        figures[int(which)].append(float(figure))
+    return figures
 
 
 def whole_process(build, quick, scratch):
-    runs = 30 if quick else 500
-    print("(b) whole process, start to exit on the input \"9\" (median of %d runs)" % runs)
+    time_rounds = 50 if quick else 1000
+    memory_rounds = 10 if quick else 200
+    print("(b) whole process on the input \"9\", beside the C floor (medians of %d and %d "
+          "alternating runs)" % (time_rounds, memory_rounds))
     nine = os.path.join(scratch, "nine")
     with open(nine, "wb") as f:
         f.write(b"9")
-    program = os.path.join(build, "attendance")
-    empty = os.path.join(build, "bench", "empty_main")
-    times = {program: [], empty: []}
-    for _ in range(runs):
-        for binary in times:
-            times[binary].append(run_once(binary, nine))
-    row("start to exit", statistics.median(times[program]) * 1e6,
-        statistics.median(times[empty]) * 1e6, "us")
-    if os.path.exists("/usr/bin/time"):
-        row("peak resident memory", peak_kib(program, nine), peak_kib(empty, nine), "KiB")
+    programs = [os.path.join(build, "attendance"), os.path.join(build, "bench", "c_floor")]
+    # The launcher forks each run itself: a child of this Python process
+    # would pay for Python's fork and carry its resident pages.
+    times = launched(build, "time", time_rounds, nine, programs)
+    peaks = launched(build, "memory", memory_rounds, nine, programs)
+    header()
+    row("start to exit", statistics.median(times[0]), "C floor: write(2) the menu, echo a byte",
+        statistics.median(times[1]), "us")
+    row("peak resident memory", statistics.median(peaks[0]), "C floor, peak at exit",
+        statistics.median(peaks[1]), "KiB", 0)
 
 
-def mixed_commands(count):
-    """count commands: register 20 employees, then days, listings, totals,
-    table listings and invalid keys in turn, each with its key wait."""
-    parts = [b"1id%d\n" % i for i in range(20)]
-    cycle = [lambda i: b"2id%d 8 0 16 30\n" % (i % 20), lambda i: b"4id%d\n" % (i % 20),
-             lambda i: b"5id%d\n" % (i % 20), lambda i: b"3\n", lambda i: b"7x"]
-    for i in range(count - 21):
-        parts.append(cycle[i % len(cycle)](i))
-    parts.append(b"9")
-    return b"".join(parts)
+def session_input(cycles):
+    """ali registered and given 31 days, then a listing of the table, ali's
+    total, ali's days, an invalid key and a day for nobody, cycles times
+    over; each command's line end (or the x after the 7) answers its key
+    wait. 32 + 5 * cycles commands, then 9 to leave."""
+    return b"".join((b"1ali\n", b"2ali 8 0 16 30\n" * 31,
+                     b"3\n5ali\n4ali\n7x2nobody\n" * cycles, b"9"))
 
 
 def pipe_session(build, quick, scratch):
-    count = 10000 if quick else 1000000
-    print("(c) a pipe session of %d mixed commands" % count)
+    cycles = 1000 if quick else 100000
+    rounds = 3 if quick else 11
+    commands = 32 + 5 * cycles
     session_in = os.path.join(scratch, "session.in")
     session_out = os.path.join(scratch, "session.out")
     with open(session_in, "wb") as f:
-        f.write(mixed_commands(count))
+        f.write(session_input(cycles))
     program = os.path.join(build, "attendance")
     with open(session_in, "rb") as stdin, open(session_out, "wb") as out:
         subprocess.run([program], stdin=stdin, stdout=out, check=True)
+    with open(session_out, "rb") as f:
+        output = f.read()
+    prompt = b"Press selection : "
+    assert output.endswith(prompt + b"9\n") and output.count(prompt) == commands + 1, \
+        "the session did not run command by command to its end"
+    mebibytes = len(output) / 2**20
+    print("(c) a pipe session of %s commands, %.1f MiB out, beside cat | cat of the same "
+          "output (medians of %d alternating runs)" % (format(commands, ","), mebibytes, rounds))
 
     def timed(command):
         started = time.perf_counter()
-        subprocess.run(["bash", "-c", command], check=True)
+        subprocess.run(["bash", "-o", "pipefail", "-c", command], check=True)
         return time.perf_counter() - started
 
-    program_time = min(timed("'%s' < '%s' | cat > /dev/null" % (program, session_in))
-                       for _ in range(3))
-    cat_time = min(timed("cat '%s' | cat > /dev/null" % session_out) for _ in range(3))
-    megabytes = os.path.getsize(session_out) / 1e6
-    print("  output: %.1f MB" % megabytes)
-    row("commands per second", count / program_time, count / cat_time, "cmd/s",
-        lower_is_better=False)
+    commands_run = {
+        "program": "'%s' < '%s' | cat > /dev/null" % (program, session_in),
+        "cat": "cat '%s' | cat > /dev/null" % session_out,
+    }
+    times = {name: [] for name in commands_run}
+    for i in range(rounds):
+        order = list(commands_run) if i % 2 == 0 else list(reversed(commands_run))
+        for name in order:
+            times[name].append(timed(commands_run[name]))
+    program_time = statistics.median(times["program"])
+    cat_time = statistics.median(times["cat"])
+    header()
+    row("session through a pipe", program_time * 1e3, "cat output | cat > /dev/null",
+        cat_time * 1e3, "ms")
+    print("  output rate: attendance %.0f MiB/s, cat | cat %.0f MiB/s" %
+          (mebibytes / program_time, mebibytes / cat_time))
 
 
 def redraw_writes(build, scratch):
@@ -170,7 +194,7 @@ def redraw_writes(build, scratch):
     redraw = [g for g in groups if g[1] == screen_bytes]
     writes = statistics.mean(g[0] for g in redraw)
     size = statistics.mean(g[1] for g in redraw)
-    print("  %-34s %12.1f write calls, %d bytes (%d redraws seen)" %
+    print("  %-34s %10.1f write calls, %d bytes (%d redraws seen)" %
           ("per redraw", writes, size, len(redraw)))
 
 
