@@ -1,5 +1,6 @@
 """The release binary is built hardened: position independent, full RELRO
-(read-only relocations, bound at load), and with the stack protector."""
+(read-only relocations, bound at load), a stack that is not executable, and
+with the stack protector."""
 
 import subprocess
 import sys
@@ -22,6 +23,14 @@ class Hardening(unittest.TestCase):
         dynamic = readelf("-d")
         self.assertRegex(dynamic, r"\(FLAGS\).*BIND_NOW")
         self.assertRegex(dynamic, r"\(FLAGS_1\).*NOW")
+
+    def test_stack_not_executable(self):
+        # One object without a .note.GNU-stack makes the linker ask for RWE.
+        # Type, offset, addresses, sizes, then the flags (R, W, E) and the alignment.
+        stack = [line.split() for line in readelf("-l").splitlines()
+                 if line.split()[:1] == ["GNU_STACK"]]
+        self.assertEqual(len(stack), 1)
+        self.assertEqual("".join(stack[0][6:-1]), "RW")
 
     def test_stack_protector(self):
         self.assertIn("__stack_chk_fail", readelf("--dyn-syms"))
