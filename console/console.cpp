@@ -44,41 +44,20 @@ key console::getche() {
     return k;
 }
 
-console& console::operator<<(std::int32_t value) {
-    constexpr std::size_t longest = 11; // "-2147483648"
-    if (screen_ || sizeof out_ - out_used_ < longest) {
-        char digits[longest];
-        char* const end = digits + longest;
-        char* start = end;
-        auto magnitude = static_cast<std::uint32_t>(
-            value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value));
-        do {
-            *--start = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0) {
-            *--start = '-';
-        }
-        return write_slow({start, static_cast<std::size_t>(end - start)});
-    }
-    // Straight into the buffer: count the digits, then fill them in from the right.
+console& console::write_number(std::int32_t value) {
+    char digits[11]; // "-2147483648"
+    char* const end = digits + sizeof digits;
+    char* start = end;
     auto magnitude = static_cast<std::uint32_t>(value < 0 ? 0U - static_cast<std::uint32_t>(value)
                                                           : static_cast<std::uint32_t>(value));
-    std::size_t length = 1;
-    for (std::uint32_t rest = magnitude / 10; rest != 0; rest /= 10) {
-        ++length;
-    }
-    char* out = out_ + out_used_;
-    if (value < 0) {
-        *out++ = '-';
-        ++out_used_;
-    }
-    out_used_ += length;
-    for (char* digit = out + length; digit != out;) {
-        *--digit = static_cast<char>('0' + magnitude % 10);
+    do {
+        *--start = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--start = '-';
     }
-    return *this;
+    return *this << std::string_view(start, static_cast<std::size_t>(end - start));
 }
 
 console& console::write_slow(std::string_view text) {

@@ -63,7 +63,17 @@ public:
         out_used_ += text.size();
         return *this;
     }
-    console& operator<<(std::int32_t value);
+    // Inline too: the clock times of a day listing are one or two digits.
+    console& operator<<(std::int32_t value) {
+        if (screen_ || value < 0 || value > 99 || sizeof out_ - out_used_ < 2) {
+            return write_number(value);
+        }
+        if (value > 9) {
+            out_[out_used_++] = static_cast<char>('0' + value / 10);
+        }
+        out_[out_used_++] = static_cast<char>('0' + value % 10);
+        return *this;
+    }
     console& operator<<(line_end /*end*/) { return *this << "\n"; }
 
     // Skips whitespace and reads one word into field, NUL-terminated; the
@@ -82,6 +92,7 @@ private:
     static constexpr int escape_timeout_ms = 50;
 
     console& write_slow(std::string_view text);
+    console& write_number(std::int32_t value);
 
     key read_key();
     // The next byte of a key, waiting at most timeout_ms (forever when < 0);

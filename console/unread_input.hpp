@@ -14,7 +14,7 @@ namespace console {
 // the next key read, however the bytes were bunched when they arrived.
 class unread_input { // NOLINT(cppcoreguidelines-pro-type-member-init): see bytes_
 public:
-    static constexpr std::size_t capacity = 65536;
+    static constexpr std::size_t capacity = 16384;
 
     bool empty() const { return begin_ == end_; }
     // The next byte of the line reads; the input is not empty.
