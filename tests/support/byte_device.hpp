@@ -45,7 +45,8 @@ public:
         while (arrived_.find('\n') == std::string::npos && !future_.empty()) {
             arrive();
         }
-        const std::size_t line = std::min(arrived_.find('\n'), arrived_.size() - 1) + 1;
+        const std::size_t line =
+            arrived_.empty() ? 0 : std::min(arrived_.find('\n'), arrived_.size() - 1) + 1;
         const std::size_t n = deliver(arrived_, buffer, std::min(size, line));
         if (how_.output_is_terminal && how_.keep_output) {
             output.append(buffer, n); // the terminal's echo
@@ -95,20 +96,17 @@ private:
         from.remove_prefix(n);
         return n;
     }
-    static std::size_t deliver(std::string& from, char* buffer, std::size_t size) {
-        const std::size_t n = from.copy(buffer, size);
-        from.erase(0, n);
-        return n;
-    }
     void arrive() {
         const std::size_t n =
             how_.chunk > 0 ? how_.chunk : std::min(future_.find('\n'), future_.size() - 1) + 1;
-        arrived_.append(future_.substr(0, n));
-        future_.remove_prefix(std::min(n, future_.size()));
+        // What has arrived runs straight on into what has not: no copy.
+        const std::size_t taken = std::min(n, future_.size());
+        arrived_ = {future_.data() - arrived_.size(), arrived_.size() + taken};
+        future_.remove_prefix(taken);
     }
 
-    std::string_view future_; // bytes the operator has not typed yet
-    std::string arrived_;     // typed, not yet read
+    std::string_view future_;  // bytes the operator has not typed yet
+    std::string_view arrived_; // typed, not yet read: just before future_
     options how_;
     bool key_mode_ = false;
     bool unread_from_key_mode_ = false;
