@@ -2,7 +2,17 @@
 
 namespace console {
 
-// Confines the process to what the register does once its menu runs.
-void confine();
+// Confines the process to what the register does once its menu runs: it
+// reads standard input, writes standard output and standard error, gets and
+// sets the terminal's settings, handles its signals and ends. Any other
+// system call raises SIGSYS, whose handler restores the terminal before the
+// program ends with that signal. Call it once the terminal is set up and
+// its signal handlers are installed.
+//
+// Returns whether the process is confined. It runs on unconfined where the
+// confinement cannot be had: a kernel without seccomp, a tool that refuses
+// the filter (valgrind), a machine the filter is not written for, or a
+// sanitizer build, whose run time makes calls of its own.
+bool confine();
 
 } // namespace console
