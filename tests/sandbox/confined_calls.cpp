@@ -1,0 +1,225 @@
+// A process confined as the register is, with its terminal in key mode, that
+// makes the system calls named on its standard input: one the register never
+// makes, as code that had taken it over would, or the ones the register's
+// terminal code makes. The register's own code offers no way to make the
+// first kind, so this program stands in for it.
+
+#include "console/sandbox.hpp"
+#include "console/terminal.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string_view>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void say(console::terminal& screen, std::string_view text) {
+    screen.write(text.data(), text.size());
+}
+
+// The line typed up to its newline, without it; key mode reads whatever
+// has arrived, so it may come in pieces.
+std::string_view read_line(console::terminal& screen, char (&line)[64]) {
+    std::size_t used = 0;
+    while (used < sizeof line) {
+        const std::size_t got = screen.read(line + used, sizeof line - used);
+        if (got == 0) {
+            break;
+        }
+        used += got;
+        if (line[used - 1] == '\n') {
+            return {line, used - 1};
+        }
+    }
+    return {line, used};
+}
+
+// time(NULL) as an i386 program asks for it through int 0x80: number 13
+// there, the number of rt_sigaction here, which the list allows.
+void i386_time() {
+    long call = 13;
+    long no_result_pointer = 0;
+    __asm__ volatile("int $0x80"
+                     : "+a"(call)
+                     : "b"(no_result_pointer)
+                     : "r8", "r9", "r10", "r11", "memory");
+}
+
+void open_a_file() {
+    syscall(SYS_openat, AT_FDCWD, "/etc/passwd", O_RDONLY);
+}
+
+// The same call under its x32 number, which the kernel would run as openat.
+void open_a_file_x32() {
+    syscall(__X32_SYSCALL_BIT | SYS_openat, AT_FDCWD, "/etc/passwd", O_RDONLY);
+}
+
+void run_a_shell() {
+    char shell[] = "/bin/sh";
+    char* const arguments[] = {shell, nullptr};
+    char* const environment[] = {nullptr};
+    execve(shell, arguments, environment);
+}
+
+void open_a_socket() {
+    socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+}
+
+void make_the_stack_executable() {
+    alignas(4096) char page[4096] = {};
+    mprotect(page, sizeof page, PROT_READ | PROT_WRITE | PROT_EXEC);
+}
+
+void map_memory() {
+    static_cast<void>(
+        mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+}
+
+void start_a_process() {
+    if (fork() == 0) {
+        _exit(0);
+    }
+}
+
+// Signal 0 to init only asks whether it exists: harmless had it passed.
+void signal_init_with_kill() {
+    kill(1, 0);
+}
+
+void signal_init_with_tgkill() {
+    syscall(SYS_tgkill, 1, 1, 0);
+}
+
+void read_another_descriptor() {
+    char byte = 0;
+    const ssize_t got = read(3, &byte, 1);
+    static_cast<void>(got);
+}
+
+void write_another_descriptor() {
+    const ssize_t put = write(3, "x", 1);
+    static_cast<void>(put);
+}
+
+// Pushes a byte into the terminal's input, as if the operator had typed it.
+void type_into_the_terminal() {
+    const char byte = '9';
+    ioctl(STDIN_FILENO, TIOCSTI, &byte);
+}
+
+void copy_a_descriptor() {
+    fcntl(STDIN_FILENO, F_DUPFD, 10);
+}
+
+// What the terminal code does: settings got and set in each way, the
+// foreground checked, non-blocking keys and screen, waits on both, an error
+// line with its reason, a signal raised and blocked.
+void the_terminals_calls() {
+    termios settings{};
+    tcgetattr(STDIN_FILENO, &settings);
+    for (const int when : {TCSANOW, TCSADRAIN, TCSAFLUSH}) {
+        tcsetattr(STDIN_FILENO, when, &settings);
+    }
+    static_cast<void>(tcgetpgrp(STDIN_FILENO) == getpgrp());
+    const int input_flags = fcntl(STDIN_FILENO, F_GETFL);
+    const int output_flags = fcntl(STDOUT_FILENO, F_GETFL);
+    fcntl(STDIN_FILENO, F_SETFL, input_flags | O_NONBLOCK);
+    fcntl(STDOUT_FILENO, F_SETFL, output_flags | O_NONBLOCK);
+    char byte = 0;
+    const ssize_t got = read(STDIN_FILENO, &byte, 1); // nothing typed: EAGAIN
+    static_cast<void>(got);
+    pollfd both[] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+    poll(both, 2, 0);
+    sigset_t all_but_cont;
+    sigfillset(&all_but_cont);
+    sigdelset(&all_but_cont, SIGCONT);
+    const timespec no_time{0, 0};
+    ppoll(both, 2, &no_time, &all_but_cont);
+    fcntl(STDIN_FILENO, F_SETFL, input_flags);
+    fcntl(STDOUT_FILENO, F_SETFL, output_flags);
+    const std::string_view error = std::strerror(ENOSPC);
+    const ssize_t put[] = {write(STDERR_FILENO, error.data(), error.size()),
+                           write(STDERR_FILENO, "\n", 1)};
+    static_cast<void>(put);
+    raise(SIGWINCH); // ignored by default
+    sigset_t just_winch;
+    sigemptyset(&just_winch);
+    sigaddset(&just_winch, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &just_winch, nullptr);
+    sigprocmask(SIG_UNBLOCK, &just_winch, nullptr);
+}
+
+// A key wait with a time limit that a stop interrupts; the kernel resumes
+// it after the continue.
+void wait_across_a_stop() {
+    constexpr std::string_view waiting = "waiting\n";
+    const ssize_t put = write(STDOUT_FILENO, waiting.data(), waiting.size());
+    static_cast<void>(put);
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    poll(&input, 1, 10000);
+}
+
+// A read from the background stops the job, as the terminal would.
+void stop_its_own_job() {
+    kill(0, SIGTTIN);
+}
+
+struct call {
+    std::string_view name;
+    void (*make)();
+};
+
+constexpr call calls[] = {
+    {"i386 time", i386_time},
+    {"openat", open_a_file},
+    {"x32 openat", open_a_file_x32},
+    {"execve", run_a_shell},
+    {"socket", open_a_socket},
+    {"mprotect", make_the_stack_executable},
+    {"mmap", map_memory},
+    {"fork", start_a_process},
+    {"kill to init", signal_init_with_kill},
+    {"tgkill to init", signal_init_with_tgkill},
+    {"read from descriptor 3", read_another_descriptor},
+    {"write to descriptor 3", write_another_descriptor},
+    {"ioctl TIOCSTI", type_into_the_terminal},
+    {"fcntl F_DUPFD", copy_a_descriptor},
+    {"the terminal's calls", the_terminals_calls},
+    {"a wait across a stop", wait_across_a_stop},
+    {"a stop of its own job", stop_its_own_job},
+};
+
+} // namespace
+
+int main() {
+    console::terminal screen;
+    if (!console::confine()) {
+        say(screen, "unconfined\n");
+        return 77;
+    }
+    screen.enter_key_mode(); // the settings the end must restore
+    say(screen, "call? ");
+    char line[64];
+    const std::string_view name = read_line(screen, line);
+    for (const call& c : calls) {
+        if (c.name == name) {
+            c.make();
+            say(screen, "returned\n");
+            return 0;
+        }
+    }
+    say(screen, "no such call\n");
+    return 2;
+}

@@ -1,0 +1,148 @@
+"""Once its menu runs the register is confined to reading its keys, writing its
+screen and handling its signals: any other system call ends it with SIGSYS,
+the terminal's settings restored."""
+
+import errno
+import os
+import signal
+import subprocess
+import sys
+import unittest
+from unittest import mock
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import driver  # noqa: E402
+from driver import BINARY, PIPE_MENU, Session, process_state  # noqa: E402
+from test_commands import Operator  # noqa: E402
+
+# A program confined as the register is, that makes the calls named on its
+# standard input.
+CONFINED_CALLS = os.environ.get("ATTENDANCE_CONFINED_CALLS", "build/tests/sandbox/confined_calls")
+
+
+def confinement(pid):
+    with open("/proc/%d/status" % pid) as status:
+        fields = dict(line.rstrip("\n").split(":\t", 1) for line in status if ":\t" in line)
+    return fields.get("NoNewPrivs"), fields.get("Seccomp")
+
+
+def kernel_has_seccomp():
+    with open("/proc/self/status") as status:
+        return any(line.startswith("Seccomp:") for line in status)
+
+
+@unittest.skipUnless(kernel_has_seccomp(), "the kernel has no seccomp")
+class TheRegister(unittest.TestCase):
+    def test_at_the_menu_under_a_terminal_it_is_confined_and_a_whole_session_works(self):
+        with Session() as s:
+            op = Operator(s)
+            s.wait_key_mode()
+            self.assertEqual(confinement(s.pid), ("1", "2"))
+            op.register(b"ali")
+            op.record(b"ali", b"8 5 17 30")
+            op.menu(b"3", b"ID karmandan\r\n============\r\n0)ali\r\n")
+            op.next_menu()
+            op.ask(b"4", b"ali", b"Vorod: 8:5    Khoroj: 17:30  \r\n")
+            op.ask(b"5", b"ali", b"Karkard = 9:25\r\n")
+            op.menu(b"9")
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+            self.assertEqual(s.settings(), s.settings_before)
+
+    def test_at_the_menu_through_a_pipe_it_is_confined(self):
+        with subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE) as run:
+            self.assertEqual(run.stdout.read(len(PIPE_MENU)), PIPE_MENU)
+            self.assertEqual(confinement(run.pid), ("1", "2"))
+            out, _ = run.communicate(b"1ali\n3\n9", timeout=10)
+            self.assertEqual(out, b"1\nEnter ID:Darj shod\n" +
+                             PIPE_MENU + b"3\nID karmandan\n============\n0)ali\n" +
+                             PIPE_MENU + b"9\n")
+            self.assertEqual(run.returncode, 0)
+
+
+@unittest.skipUnless(kernel_has_seccomp(), "the kernel has no seccomp")
+class CallsFromInside(unittest.TestCase):
+    """Calls made from inside a confined process, as code that had taken the
+    register over would make them."""
+
+    # Refused by number, or by an argument the register never gives.
+    FORBIDDEN = ("openat", "x32 openat", "execve", "socket", "mprotect", "mmap", "fork",
+                 "kill to init", "tgkill to init", "read from descriptor 3",
+                 "write to descriptor 3", "ioctl TIOCSTI", "fcntl F_DUPFD")
+
+    @classmethod
+    def setUpClass(cls):
+        alone = subprocess.run([CONFINED_CALLS], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, timeout=10, check=False)
+        if alone.returncode == 77:
+            raise unittest.SkipTest(alone.stdout.decode().strip())
+
+    def start(self, call):
+        """The confined program in key mode, after call is named to it."""
+        s = Session()
+        try:
+            s.expect(b"call? ")
+            s.wait_key_mode()
+        except BaseException:
+            s.close()
+            raise
+        os.write(s.master, call.encode() + b"\n")
+        return s
+
+    def setUp(self):
+        patch = mock.patch.object(driver, "BINARY", CONFINED_CALLS)
+        patch.start()
+        self.addCleanup(patch.stop)
+
+    def assert_ended_by_sigsys(self, s):
+        status = s.wait_exit()
+        self.assertTrue(os.WIFSIGNALED(status), "status %#x, screen %r" % (status, s.pending))
+        self.assertEqual(os.WTERMSIG(status), signal.SIGSYS)
+
+    def test_a_forbidden_call_ends_it_with_sigsys_and_the_settings_restored(self):
+        for call in self.FORBIDDEN:
+            with self.subTest(call=call), self.start(call) as s:
+                self.assert_ended_by_sigsys(s)
+                self.assertEqual(s.read_bytes(100), b"")  # the call did not return
+                self.assertEqual(s.settings(), s.settings_before)
+
+    def test_a_call_through_the_i386_entry_kills_it_outright(self):
+        # Under a number the list allows for x86_64: only the architecture
+        # check refuses it.
+        with self.start("i386 time") as s:
+            status = s.wait_exit()
+            if os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGSEGV:
+                self.skipTest("the kernel runs no i386 calls")
+            self.assert_ended_by_sigsys(s)
+
+    def test_the_calls_of_the_terminal_code_are_allowed(self):
+        with self.start("the terminal's calls") as s:
+            s.expect(os.strerror(errno.ENOSPC).encode() + b"\r\nreturned\r\n")  # on standard error
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+            self.assertEqual(s.settings(), s.settings_before)
+
+    def test_after_a_stop_and_a_continue_it_goes_on(self):
+        def sigstop_during_its_wait(s):
+            s.expect(b"waiting\r\n")
+            s.wait_until(lambda: process_state(s.pid) == "S", "the wait")
+            s.signal(signal.SIGSTOP)
+
+        cases = (
+            # A timed wait, which the kernel resumes through restart_syscall;
+            # a key ends it.
+            ("a wait across a stop", sigstop_during_its_wait, b"x"),
+            # kill(0, SIGTTIN), as a read from the background stops the job.
+            ("a stop of its own job", lambda s: None, b""),
+        )
+        for call, stop, key in cases:
+            with self.subTest(call=call), self.start(call) as s:
+                stop(s)
+                s.wait_stopped()
+                s.signal(signal.SIGCONT)
+                os.write(s.master, key)
+                s.expect(b"returned\r\n")
+                self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
