@@ -6,13 +6,13 @@ namespace {
 
 void draw_menu(console::console& con) {
     con.clrscr();
-    con << "1) Karmande jadid\n";
-    con << "2) Darj e Vorod o khoroj karmand\n";
-    con << "3) List e karmandan\n";
-    con << "4) List e vorod o khoroj yek karmand\n";
-    con << "5) mohasebe karkard e yek karmand\n";
-    con << "9) khoroj\n";
-    con << "Press selection : ";
+    con << "1) Karmande jadid\n"
+           "2) Darj e Vorod o khoroj karmand\n"
+           "3) List e karmandan\n"
+           "4) List e vorod o khoroj yek karmand\n"
+           "5) mohasebe karkard e yek karmand\n"
+           "9) khoroj\n"
+           "Press selection : ";
 }
 
 void run_command(const console::key& ch, employee_table& table, console::console& con) {

@@ -33,6 +33,40 @@ enum class number_status {
 struct line_end {};
 inline constexpr line_end endl{};
 
+// Writes text at at, for a piece of text built in place; returns its end.
+inline char* put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+// Writes value in plain decimal at at, at most 11 bytes; returns its end.
+inline char* put(char* at, std::int32_t value) {
+    auto magnitude = static_cast<std::uint32_t>(value < 0 ? 0U - static_cast<std::uint32_t>(value)
+                                                          : static_cast<std::uint32_t>(value));
+    if (value < 0) {
+        *at++ = '-';
+    }
+    if (magnitude < 10) { // a clock time's hour or minute, mostly
+        *at = static_cast<char>('0' + magnitude);
+        return at + 1;
+    }
+    if (magnitude < 100) {
+        at[0] = static_cast<char>('0' + magnitude / 10);
+        at[1] = static_cast<char>('0' + magnitude % 10);
+        return at + 2;
+    }
+    std::size_t length = 3;
+    for (std::uint32_t rest = magnitude / 1000; rest != 0; rest /= 10) {
+        ++length;
+    }
+    char* const end = at + length;
+    for (char* digit = end; digit != at;) {
+        *--digit = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    return end;
+}
+
 // The console services the register runs on: the screen, the keyboard and
 // the standard streams, over one device. Output is buffered and flushed
 // before any read waits; to a terminal it is flushed after every operation.
@@ -75,6 +109,23 @@ public:
         return *this;
     }
     console& operator<<(line_end /*end*/) { return *this << "\n"; }
+
+    // A piece of text built in place, as a day's line is: room for at most
+    // most bytes (at most the buffer's size) to write from the pointer
+    // returned, then the end written to. The cursor stays in a register
+    // while the piece is built, where each insertion would store it.
+    char* start_piece(std::size_t most) {
+        if (sizeof out_ - out_used_ < most) {
+            flush();
+        }
+        return out_ + out_used_;
+    }
+    void finish_piece(const char* end) {
+        out_used_ = static_cast<std::size_t>(end - out_);
+        if (screen_) {
+            flush();
+        }
+    }
 
     // Skips whitespace and reads one word into field, NUL-terminated; the
     // whitespace after the word stays unread.
