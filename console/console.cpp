@@ -152,6 +152,14 @@ void console::flush() {
 }
 
 key console::read_key() {
+    if (!keys_from_terminal_ && !unread_.empty()) {
+        // Through a pipe nearly every key is one plain byte already kept.
+        const unsigned char first = unread_.front();
+        if (first < 0x80 && first != escape && first != '\r') {
+            advance();
+            return key(first);
+        }
+    }
     if (keys_from_terminal_) {
         flush(); // the key comes from the operator: show what is waiting first
         dev_.enter_key_mode();
@@ -261,7 +269,7 @@ bool console::receive(bool line_mode) {
     return count > 0;
 }
 
-int console::peek() {
+int console::peek_slow() {
     if (unread_.empty()) {
         flush();
         if (!receive(true)) {

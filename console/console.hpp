@@ -159,8 +159,15 @@ private:
     bool receive(bool line_mode);
 
     // The next byte of the line reads, receiving more when none is kept;
-    // -1 at end of input.
-    int peek();
+    // -1 at end of input. Inline for a pipe's kept bytes: word and number
+    // reads look at every byte.
+    int peek() {
+        if (!keys_from_terminal_ && !unread_.empty()) {
+            return unread_.front();
+        }
+        return peek_slow();
+    }
+    int peek_slow();
     void advance() { unread_.pop_front(); }
     // A line typed ahead was not echoed by the terminal: shows it as the
     // terminal would have, its printable characters and its line end.

@@ -12,6 +12,9 @@ class key {
 public:
     static constexpr std::size_t max_bytes = 8;
 
+    key() = default;
+    // The key of one byte.
+    explicit key(unsigned char byte) : bytes_{static_cast<char>(byte)}, size_(1) {}
     static key end_of_input();
 
     bool ended() const { return ended_; }
