@@ -189,6 +189,19 @@ class Session:
         self.close()
 
 
+def at_key_read(s):
+    """The first menu is on the screen and the program waits for its key."""
+    s.expect(SCREEN)
+    s.wait_key_mode()
+
+
+def at_line_read(s):
+    """Key 1 asks for an ID and the program waits for its line."""
+    s.expect(SCREEN)
+    s.press(b"1", b"1\r\nEnter ID:")
+    s.wait_line_mode()
+
+
 def _lead_session(slave, report, commands, options):
     """The session leader: starts the program as the terminal's foreground
     job, then reports its pid, and at its end its wait status and CPU time.

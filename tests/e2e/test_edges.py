@@ -11,7 +11,7 @@ import threading
 import time
 import unittest
 
-from driver import BINARY, SCREEN, Session
+from driver import at_key_read, at_line_read, BINARY, SCREEN, Session
 
 SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
 
@@ -74,17 +74,6 @@ class OutputThatCannotBeWritten(unittest.TestCase):
         feeder.join()
         self.assertEqual(proc.wait(), 0)
         self.assertEqual(got, expected)
-
-
-def at_key_read(s):
-    s.expect(SCREEN)
-    s.wait_key_mode()
-
-
-def at_line_read(s):
-    s.expect(SCREEN)
-    s.press(b"1", b"1\r\nEnter ID:")
-    s.wait_line_mode()
 
 
 class StopAndContinue(unittest.TestCase):

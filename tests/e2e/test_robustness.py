@@ -3,24 +3,13 @@ import signal
 import time
 import unittest
 
-from driver import SCREEN, Session
+from driver import at_key_read, at_line_read, SCREEN, Session
 
 # Every signal whose default action ends the program.
 ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
           signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGPROF,
           signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPWR, signal.SIGSYS, signal.SIGTRAP,
           signal.SIGABRT, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
-
-
-def at_key_read(s):
-    s.expect(SCREEN)
-    s.wait_key_mode()
-
-
-def at_line_read(s):
-    s.expect(SCREEN)
-    s.press(b"1", b"1\r\nEnter ID:")
-    s.wait_line_mode()
 
 
 class Signals(unittest.TestCase):
