@@ -45,19 +45,8 @@ key console::getche() {
 }
 
 console& console::write_number(std::int32_t value) {
-    char digits[11]; // "-2147483648"
-    char* const end = digits + sizeof digits;
-    char* start = end;
-    auto magnitude = static_cast<std::uint32_t>(value < 0 ? 0U - static_cast<std::uint32_t>(value)
-                                                          : static_cast<std::uint32_t>(value));
-    do {
-        *--start = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) {
-        *--start = '-';
-    }
-    return *this << std::string_view(start, static_cast<std::size_t>(end - start));
+    char digits[longest_number];
+    return *this << std::string_view(digits, static_cast<std::size_t>(put(digits, value) - digits));
 }
 
 console& console::write_slow(std::string_view text) {

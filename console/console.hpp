@@ -97,15 +97,12 @@ public:
         out_used_ += text.size();
         return *this;
     }
-    // Inline too: the clock times of a day listing are one or two digits.
+    // Inline too: numbers are a third of a day listing's insertions.
     console& operator<<(std::int32_t value) {
-        if (screen_ || value < 0 || value > 99 || sizeof out_ - out_used_ < 2) {
+        if (screen_ || sizeof out_ - out_used_ < longest_number) {
             return write_number(value);
         }
-        if (value > 9) {
-            out_[out_used_++] = static_cast<char>('0' + value / 10);
-        }
-        out_[out_used_++] = static_cast<char>('0' + value % 10);
+        out_used_ = static_cast<std::size_t>(put(out_ + out_used_, value) - out_);
         return *this;
     }
     console& operator<<(line_end /*end*/) { return *this << "\n"; }
@@ -141,6 +138,7 @@ public:
 private:
     static constexpr std::size_t out_size = 65536; // a whole pipe's worth a write
     static constexpr int escape_timeout_ms = 50;
+    static constexpr std::size_t longest_number = 11; // "-2147483648"
 
     console& write_slow(std::string_view text);
     console& write_number(std::int32_t value);
