@@ -120,10 +120,13 @@ number_status console::read_number(std::int16_t& value) {
 
 void console::drop_rest_of_line() {
     if (keys_from_terminal_) {
-        // What is kept is all the terminal has delivered of the line; a line
-        // ended with Ctrl-D has no line end to wait for.
-        if (!unread_.drop_rest_of_line()) {
-            unread_.close_line();
+        // The line as far as the terminal has delivered it, without waiting:
+        // a line ended with Ctrl-D has no line end to wait for.
+        while (!unread_.drop_rest_of_line()) {
+            if (!dev_.readable_within(0) || !receive(true)) {
+                unread_.close_line();
+                return;
+            }
         }
         return;
     }
@@ -267,10 +270,12 @@ int console::peek_slow() {
         }
     }
     if (keys_from_terminal_) {
+        unread_.edit_unshown_line(editing_);
         show_typed_ahead();
         // A line typed ahead in part is taken once its rest has come, in line
         // mode, as the terminal hands over no line before its end.
-        while (!unread_.front_line_complete()) {
+        // A line longer than the buffer is taken as it comes.
+        while (!unread_.front_line_complete() && !unread_.room().empty()) {
             flush();
             if (!receive(true)) {
                 unread_.end_line_here();

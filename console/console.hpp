@@ -78,7 +78,7 @@ public:
     // The buffers are left uncleared; see out_.
     explicit console(device& dev) // NOLINT(cppcoreguidelines-pro-type-member-init)
         : dev_(dev), keys_from_terminal_(dev.input_is_terminal()),
-          screen_(dev.output_is_terminal()) {}
+          screen_(dev.output_is_terminal()), editing_(dev.line_editing()) {}
     console(const console&) = delete;
     console& operator=(const console&) = delete;
     ~console() { flush(); }
@@ -179,6 +179,7 @@ private:
     device& dev_;
     const bool keys_from_terminal_; // key reads take keys typed ahead, apart from lines
     const bool screen_;             // output goes to a terminal
+    const editing_keys editing_;    // for lines typed ahead in key mode
     unread_input unread_;
     // Not cleared at construction: pages are touched only as output fills.
     char out_[out_size]; // NOLINT(cppcoreguidelines-pro-type-member-init)

@@ -4,6 +4,14 @@
 
 namespace console {
 
+// The keys that edit a line in the terminal's line mode; -1 for one that
+// is off.
+struct editing_keys {
+    int erase = 0x7F;      // takes back the character before it
+    int word_erase = 0x17; // takes back the word before it
+    int kill = 0x15;       // takes back the whole line before it
+};
+
 // The outside world as the console services see it: standard input and the
 // keyboard as bytes, the screen as bytes. The real terminal is one device;
 // tests and the fuzzer drive another with plain bytes.
@@ -15,6 +23,10 @@ public:
     // Standard output is a terminal: the screen can be cleared, and output is
     // flushed after every output operation.
     virtual bool output_is_terminal() const = 0;
+
+    // How the terminal edits a line; bytes typed ahead in key mode were
+    // never edited by it.
+    virtual editing_keys line_editing() const = 0;
 
     // Reads up to size bytes of standard input, blocking until there is at
     // least one; returns how many were read, 0 at end of input.

@@ -25,10 +25,22 @@ struct terminal_state {
 };
 terminal_state state{};
 
-// Every signal whose default action ends the program.
-constexpr int ending_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
-                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSYS,
-                                  SIGTRAP, SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
+// Every signal whose default action ends the program, the real-time ones
+// (SIGRTMIN to SIGRTMAX) apart.
+constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,   SIGPIPE, SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGIO,  SIGVTALRM, SIGPROF, SIGXCPU,
+                                  SIGXFSZ, SIGPWR,  SIGSYS, SIGTRAP,   SIGABRT, SIGSEGV,
+                                  SIGBUS,  SIGFPE,  SIGILL, SIGSTKFLT};
+
+// Calls handle(signal) for every signal whose default action ends the program.
+template <typename Handle> void for_each_ending_signal(Handle handle) {
+    for (const int signal_number : ending_signals) {
+        handle(signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        handle(signal_number);
+    }
+}
 
 // The terminal's foreground job is the program's own process group. A
 // terminal that is not the controlling one has no jobs.
@@ -182,9 +194,8 @@ terminal::terminal()
     state.key = key_settings(state.line);
     state.own_group = getpgrp();
     state.valid = 1;
-    for (const int signal_number : ending_signals) {
-        install(signal_number, default_action_with_terminal_restored);
-    }
+    for_each_ending_signal(
+        [](int signal_number) { install(signal_number, default_action_with_terminal_restored); });
     install(SIGTSTP, default_action_with_terminal_restored);
     install(SIGCONT, note_continue);
     // A continue is taken only while waiting for input, where nothing is
@@ -200,13 +211,17 @@ terminal::terminal()
 terminal::~terminal() {
     if (state.valid != 0) {
         restore_terminal();
-        for (const int signal_number : ending_signals) {
-            uninstall(signal_number);
-        }
+        for_each_ending_signal(uninstall);
         uninstall(SIGTSTP);
         uninstall(SIGCONT);
         state.valid = 0;
     }
+}
+
+editing_keys terminal::line_editing() const {
+    const auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : int{c}; };
+    return {key(state.line.c_cc[VERASE]), key(state.line.c_cc[VWERASE]),
+            key(state.line.c_cc[VKILL])};
 }
 
 void terminal::apply(mode m) {
@@ -289,6 +304,9 @@ void terminal::after_continue() {
                          applied_ != wanted_;
     if (state.stopped == 0 && !changed) {
         return; // a continue without a stop: nothing to put back
+    }
+    if (!in_foreground()) {
+        return; // continued in the background: the screen is the shell's until fg
     }
     state.stopped = 0;
     applied_ = mode::unknown;

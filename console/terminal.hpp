@@ -23,6 +23,7 @@ public:
 
     bool input_is_terminal() const override { return input_is_terminal_; }
     bool output_is_terminal() const override { return output_is_terminal_; }
+    editing_keys line_editing() const override;
     std::size_t read(char* buffer, std::size_t size) override;
     bool readable_within(int timeout_ms) override;
     void enter_key_mode() override;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "console/device.hpp"
 #include <cstddef>
+
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -93,6 +95,41 @@ public:
         }
         shown_end_ = line_stop(begin_);
         return {bytes_ + begin_, shown_end_ - begin_};
+    }
+
+    // Edits the front line as the terminal's line mode would have, when it
+    // arrived while a key was awaited and so was never edited: an erase
+    // takes back the character before it, a word erase the word, a kill
+    // the line so far.
+    void edit_unshown_line(const editing_keys& keys) {
+        if (empty() || begin_ < shown_end_) {
+            return;
+        }
+        const std::size_t stop = line_stop(begin_);
+        std::size_t kept = begin_;
+        for (std::size_t next = begin_; next < stop; ++next) {
+            const int byte = at(next);
+            if (byte == keys.erase) {
+                while (kept > begin_ && (at(--kept) & 0xC0U) == 0x80U) {
+                }
+            } else if (byte == keys.word_erase) {
+                while (kept > begin_ && (at(kept - 1) == ' ' || at(kept - 1) == '\t')) {
+                    --kept;
+                }
+                while (kept > begin_ && at(kept - 1) != ' ' && at(kept - 1) != '\t') {
+                    --kept;
+                }
+            } else if (byte == keys.kill) {
+                kept = begin_;
+            } else {
+                bytes_[kept++] = static_cast<char>(byte);
+            }
+        }
+        std::memmove(bytes_ + kept, bytes_ + stop, end_ - stop);
+        end_ -= stop - kept;
+        if (line_end_ != none && line_end_ >= stop) {
+            line_end_ -= stop - kept;
+        }
     }
 
     // Drops what is kept of the open line up to its line end, which stays.

@@ -46,7 +46,7 @@ class Session:
         program left them. nonblocking: standard input and output are left
         non-blocking. job_control: the leader acts as a shell when the job
         stops: it takes the terminal back and puts back its own settings
-        until fg(). background: the job starts in the background, with
+        until fg() or bg(). background: the job starts in the background, with
         SIGTTOU ignored as some shells leave it."""
         self.master, slave = os.openpty()
         if settings is not None:
@@ -146,6 +146,10 @@ class Session:
         """As a shell's fg: the job gets the terminal back and continues."""
         os.write(self.command, b"f")
 
+    def bg(self):
+        """As a shell's bg: the job continues without the terminal."""
+        os.write(self.command, b"b")
+
     def paste(self, data):
         """Bytes that arrive all at once, wherever the program is."""
         os.write(self.master, data)
@@ -243,8 +247,8 @@ def _lead_session(slave, report, commands, options):
         if job_control and os.WIFSTOPPED(status):
             os.tcsetpgrp(slave, os.getpgrp())
             termios.tcsetattr(slave, termios.TCSADRAIN, shell_settings)
-            os.read(commands, 1)
-            os.tcsetpgrp(slave, job)
+            if os.read(commands, 1) == b"f":
+                os.tcsetpgrp(slave, job)
             os.killpg(job, signal.SIGCONT)
     os.write(report, b"%d %f\n" % (status, usage.ru_utime + usage.ru_stime))
     os._exit(0)

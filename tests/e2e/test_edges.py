@@ -113,6 +113,20 @@ class StopAndContinue(unittest.TestCase):
             s.expect(b"^Z" + SCREEN + b"1\r\nEnter ID:")
             s.type_line(b"ali", b"Darj shod\r\n")
 
+    def test_bg_leaves_the_screen_to_the_shell_until_fg(self):
+        with Session(job_control=True) as s:
+            at_key_read(s)
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            s.bg()
+            time.sleep(0.3)
+            s.wait_stopped()  # by SIGTTIN, at its read
+            s.quiet()
+            self.assertEqual(s.settings(), s.settings_before)
+            s.fg()
+            s.expect(SCREEN)
+            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
     def test_a_continue_without_a_stop_writes_nothing_and_changes_nothing(self):
         with Session() as s:
             at_key_read(s)

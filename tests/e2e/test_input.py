@@ -108,6 +108,33 @@ class TypedAhead(unittest.TestCase):
             s.press(b" ", SCREEN)
             s.press(b"3", LISTED + b"0)ali\r\n")
 
+    def test_a_pasted_line_is_edited_as_the_terminal_would(self):
+        # typed: the line as pasted; shown: as the screen shows it; the ID.
+        edits = [(b"alx\x7fi", b"ali", b"ali"), (b"reza ali\x15bob", b"bob", b"bob"),
+                 (b"one two\x17three", b"one three", b"one"),
+                 ("\u0639\u0644x\x7f".encode(), "\u0639\u0644".encode(), "\u0639\u0644".encode())]
+        for typed, shown, ident in edits:
+            with self.subTest(typed=typed), Session() as s:
+                s.expect(SCREEN)
+                s.wait_key_mode()
+                s.paste(b"1" + typed + b"\nx3")
+                s.expect(b"1\r\nEnter ID:" + shown + b"\r\nDarj shod\r\n" + SCREEN +
+                         LISTED + b"0)" + ident + b"\r\n")
+
+    def test_a_pasted_line_longer_than_the_buffer_is_one_refused_id(self):
+        with Session() as s:
+            s.expect(SCREEN)
+            s.wait_key_mode()
+            s.paste(b"1" + b"a" * 40000 + b"\nx1bob\nx3")
+            screen = b""
+            deadline = time.monotonic() + 10
+            while b"0)bob\r\n" not in screen and time.monotonic() < deadline:
+                screen += _read_for(s, 0.2)
+            # What comes after the buffer's worth arrives in line mode, where
+            # the terminal echoes it as it comes: only the effect is as typed.
+            self.assertIn(b"ID is too long (at most 19 bytes).", screen)
+            self.assertTrue(screen.endswith(LISTED + b"0)bob\r\n"), screen[-200:])
+
     def test_pasted_input_has_the_effect_and_screen_of_slow_typing(self):
         scripts = {
             "README's script": b"1ali\n2ali 8 0 16 30\n5ali\n9",

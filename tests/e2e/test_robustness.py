@@ -9,7 +9,8 @@ from driver import at_key_read, at_line_read, SCREEN, Session
 ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
           signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGPROF,
           signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPWR, signal.SIGSYS, signal.SIGTRAP,
-          signal.SIGABRT, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
+          signal.SIGABRT, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+          signal.SIGIO, signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX)
 
 
 class Signals(unittest.TestCase):
@@ -22,7 +23,7 @@ class Signals(unittest.TestCase):
     def test_each_ending_signal_restores_the_terminal_and_ends_with_its_status(self):
         for reach in (at_key_read, at_line_read):
             for number in ENDING:
-                with self.subTest(signal=signal.Signals(number).name, at=reach.__name__):
+                with self.subTest(signal=number, at=reach.__name__):
                     with Session() as s:
                         reach(s)
                         s.signal(number)

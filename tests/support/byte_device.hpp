@@ -29,6 +29,7 @@ public:
 
     bool input_is_terminal() const override { return how_.input_is_terminal; }
     bool output_is_terminal() const override { return how_.output_is_terminal; }
+    console::editing_keys line_editing() const override { return {}; }
 
     std::size_t read(char* buffer, std::size_t size) override {
         ++reads;
