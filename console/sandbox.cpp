@@ -140,14 +140,7 @@ auto register_filter(std::uint32_t self) {
         allow(SYS_poll),                        // waits while the screen's output is full
         allow(SYS_ioctl, 0, in, 1, TCGETS),     // tcgetattr: the settings after a continue
         allow(SYS_ioctl, 0, in, 1, TCSETS),     // tcsetattr TCSANOW: key mode, line mode, restore
-        allow(SYS_ioctl, 0, in, 1, TCSETSW),    // tcsetattr TCSADRAIN
-        allow(SYS_ioctl, 0, in, 1, TCSETSF),    // tcsetattr TCSAFLUSH
         allow(SYS_ioctl, 0, in, 1, TIOCGPGRP),  // tcgetpgrp: is the register the foreground job?
-        allow(SYS_getpgrp),                     // its own group, to compare with the foreground
-        allow(SYS_fcntl, 0, in, 1, F_GETFL),    // non-blocking keys: the flags
-        allow(SYS_fcntl, 0, in, 1, F_SETFL),    // non-blocking keys: O_NONBLOCK on or off
-        allow(SYS_fcntl, 0, out, 1, F_GETFL),   // non-blocking screen: the flags
-        allow(SYS_fcntl, 0, out, 1, F_SETFL),   // non-blocking screen: O_NONBLOCK on or off
         allow(SYS_rt_sigaction),                // a handler gives its signal the default action
         allow(SYS_rt_sigprocmask),              // and unblocks it
         allow(SYS_getpid),                      // raise()
@@ -157,7 +150,6 @@ auto register_filter(std::uint32_t self) {
         allow(SYS_rt_sigreturn),                // back from a handler
         allow(SYS_restart_syscall),             // a timed wait resumed after a stop
         allow(SYS_exit_group),                  // the end: exit() and _exit()
-        allow(SYS_exit),                        // _exit()'s fallback
         trap_the_rest());                       // SIGSYS: the terminal restored, then the end
     // clang-format on
 }

@@ -123,23 +123,20 @@ void copy_a_descriptor() {
     fcntl(STDIN_FILENO, F_DUPFD, 10);
 }
 
-// What the terminal code does: settings got and set in each way, the
-// foreground checked, non-blocking keys and screen, waits on both, an error
-// line with its reason, a signal raised and blocked.
+// Keys and screen are left non-blocking by a parent; the register itself
+// never changes a descriptor's flags.
+void make_the_input_non_blocking() {
+    fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+}
+
+// What the terminal code does: settings got and set, the foreground checked,
+// waits on keys and screen, an error line with its reason, a signal raised
+// and blocked.
 void the_terminals_calls() {
     termios settings{};
     tcgetattr(STDIN_FILENO, &settings);
-    for (const int when : {TCSANOW, TCSADRAIN, TCSAFLUSH}) {
-        tcsetattr(STDIN_FILENO, when, &settings);
-    }
-    static_cast<void>(tcgetpgrp(STDIN_FILENO) == getpgrp());
-    const int input_flags = fcntl(STDIN_FILENO, F_GETFL);
-    const int output_flags = fcntl(STDOUT_FILENO, F_GETFL);
-    fcntl(STDIN_FILENO, F_SETFL, input_flags | O_NONBLOCK);
-    fcntl(STDOUT_FILENO, F_SETFL, output_flags | O_NONBLOCK);
-    char byte = 0;
-    const ssize_t got = read(STDIN_FILENO, &byte, 1); // nothing typed: EAGAIN
-    static_cast<void>(got);
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    static_cast<void>(tcgetpgrp(STDIN_FILENO));
     pollfd both[] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
     poll(both, 2, 0);
     sigset_t all_but_cont;
@@ -147,8 +144,6 @@ void the_terminals_calls() {
     sigdelset(&all_but_cont, SIGCONT);
     const timespec no_time{0, 0};
     ppoll(both, 2, &no_time, &all_but_cont);
-    fcntl(STDIN_FILENO, F_SETFL, input_flags);
-    fcntl(STDOUT_FILENO, F_SETFL, output_flags);
     const std::string_view error = std::strerror(ENOSPC);
     const ssize_t put[] = {write(STDERR_FILENO, error.data(), error.size()),
                            write(STDERR_FILENO, "\n", 1)};
@@ -196,6 +191,7 @@ constexpr call calls[] = {
     {"write to descriptor 3", write_another_descriptor},
     {"ioctl TIOCSTI", type_into_the_terminal},
     {"fcntl F_DUPFD", copy_a_descriptor},
+    {"fcntl F_SETFL", make_the_input_non_blocking},
     {"the terminal's calls", the_terminals_calls},
     {"a wait across a stop", wait_across_a_stop},
     {"a stop of its own job", stop_its_own_job},
