@@ -49,18 +49,22 @@ bool in_foreground() {
     return group < 0 || group == state.own_group;
 }
 
-void put_settings(const termios& settings) {
-    if (state.valid != 0 && in_foreground()) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+// Only the foreground job changes the terminal's settings; false where the
+// program is in the background.
+bool put_settings(const termios& settings) {
+    if (state.valid == 0 || !in_foreground()) {
+        return false;
     }
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    return true;
 }
 
-void raw_mode_on() {
-    put_settings(state.key);
+bool raw_mode_on() {
+    return put_settings(state.key);
 }
 
-void raw_mode_off() {
-    put_settings(state.line);
+bool raw_mode_off() {
+    return put_settings(state.line);
 }
 
 void restore_terminal() {
@@ -225,15 +229,9 @@ editing_keys terminal::line_editing() const {
 }
 
 void terminal::apply(mode m) {
-    if (!input_is_terminal_ || !in_foreground()) {
-        return; // a background job leaves the terminal to the foreground one
+    if (input_is_terminal_ && (m == mode::key ? raw_mode_on() : raw_mode_off())) {
+        applied_ = m;
     }
-    if (m == mode::key) {
-        raw_mode_on();
-    } else {
-        raw_mode_off();
-    }
-    applied_ = m;
 }
 
 std::size_t terminal::read(char* buffer, std::size_t size) {
