@@ -51,8 +51,11 @@ inline char* put(char* at, std::int32_t value) {
         return at + 1;
     }
     if (magnitude < 100) {
-        at[0] = static_cast<char>('0' + magnitude / 10);
-        at[1] = static_cast<char>('0' + magnitude % 10);
+        constexpr std::string_view pairs = "00010203040506070809101112131415161718192021222324"
+                                           "25262728293031323334353637383940414243444546474849"
+                                           "50515253545556575859606162636465666768697071727374"
+                                           "75767778798081828384858687888990919293949596979899";
+        std::memcpy(at, pairs.data() + 2 * magnitude, 2);
         return at + 2;
     }
     std::size_t length = 3;
