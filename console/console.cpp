@@ -32,10 +32,6 @@ void console::clrscr() {
     }
 }
 
-key console::getch() {
-    return read_key();
-}
-
 key console::getche() {
     const key k = read_key();
     if (k.shows_a_character()) {
@@ -143,15 +139,7 @@ void console::flush() {
     }
 }
 
-key console::read_key() {
-    if (!keys_from_terminal_ && !unread_.empty()) {
-        // Through a pipe nearly every key is one plain byte already kept.
-        const unsigned char first = unread_.front();
-        if (first < 0x80 && first != escape && first != '\r') {
-            advance();
-            return key(first);
-        }
-    }
+key console::read_key_slow() {
     if (keys_from_terminal_) {
         flush(); // the key comes from the operator: show what is waiting first
         dev_.enter_key_mode();

@@ -55,7 +55,7 @@ inline char* put(char* at, std::int32_t value) {
                                            "25262728293031323334353637383940414243444546474849"
                                            "50515253545556575859606162636465666768697071727374"
                                            "75767778798081828384858687888990919293949596979899";
-        std::memcpy(at, pairs.data() + 2 * magnitude, 2);
+        std::memcpy(at, pairs.data() + std::size_t{2} * magnitude, 2);
         return at + 2;
     }
     std::size_t length = 3;
@@ -87,7 +87,7 @@ public:
     ~console() { flush(); }
 
     void clrscr();
-    key getch();
+    key getch() { return read_key(); }
     key getche();
 
     // Inline: nearly every output is a short text into a buffer with room,
@@ -146,7 +146,19 @@ private:
     console& write_slow(std::string_view text);
     console& write_number(std::int32_t value);
 
-    key read_key();
+    // Inline: through a pipe nearly every key is one plain byte already
+    // kept; anything else takes read_key_slow.
+    key read_key() {
+        if (!keys_from_terminal_ && !unread_.empty()) {
+            const unsigned char first = unread_.front();
+            if (first < 0x80 && first != 0x1B && first != '\r') {
+                unread_.pop_front();
+                return key(first);
+            }
+        }
+        return read_key_slow();
+    }
+    key read_key_slow();
     // The next byte of a key, waiting at most timeout_ms (forever when < 0);
     // -1 when there is none. It stays unread until take_key_byte().
     int peek_key_byte(int timeout_ms);
