@@ -26,8 +26,3 @@ void ctaradod::show(console::console& out) const {
     at = console::put(at, "  ");
     out.finish_piece(at);
 }
-
-std::int32_t ctaradod::karkard() const {
-    const std::int32_t hours = std::int32_t{khoroj_hour} - vorod_hour;
-    return hours * 60 + khoroj_min - vorod_min;
-}

@@ -17,7 +17,10 @@ public:
     // Writes the day as "Vorod: 8:5    Khoroj: 17:30  ", without a line end.
     void show(console::console& out) const;
     // Minutes worked on the day; negative when the exit precedes the entry.
-    std::int32_t karkard() const;
+    // Inline: a total adds it up over every day.
+    std::int32_t karkard() const {
+        return (std::int32_t{khoroj_hour} - vorod_hour) * 60 + khoroj_min - vorod_min;
+    }
 
 private:
     std::int16_t vorod_hour = 0;
