@@ -250,27 +250,33 @@ bool console::receive(bool line_mode) {
 }
 
 int console::peek_slow() {
-    if (unread_.empty()) {
-        flush();
-        if (!receive(true)) {
-            unread_.close_line();
-            return -1;
+    for (;;) {
+        if (unread_.empty()) {
+            flush();
+            if (!receive(true)) {
+                unread_.close_line();
+                return -1;
+            }
         }
-    }
-    if (keys_from_terminal_) {
+        if (!keys_from_terminal_) {
+            return unread_.front();
+        }
         unread_.edit_unshown_line(editing_);
+        if (unread_.empty()) {
+            continue; // a line typed ahead and erased whole: the next one answers
+        }
         show_typed_ahead();
         // A line typed ahead in part is taken once its rest has come, in line
-        // mode, as the terminal hands over no line before its end.
-        // A line longer than the buffer is taken as it comes.
+        // mode, as the terminal hands over no line before its end. A line
+        // longer than the buffer is taken as it comes.
         while (!unread_.front_line_complete() && !unread_.room().empty()) {
             flush();
             if (!receive(true)) {
                 unread_.end_line_here();
             }
         }
+        return unread_.front();
     }
-    return unread_.front();
 }
 
 void console::show_typed_ahead() {

@@ -29,9 +29,7 @@ public:
         if (begin_ == line_end_) {
             close_line();
         }
-        if (empty()) {
-            begin_ = end_ = shown_end_ = 0;
-        }
+        start_over_when_empty();
     }
     bool line_open() const { return line_open_; }
     // The line ends here, whatever follows: the terminal delivered it so.
@@ -54,9 +52,7 @@ public:
         if (shown_end_ > offset) {
             --shown_end_;
         }
-        if (empty()) {
-            begin_ = end_ = shown_end_ = 0;
-        }
+        start_over_when_empty();
     }
 
     // Room for bytes to arrive in; empty when the buffer is full.
@@ -130,6 +126,7 @@ public:
         if (line_end_ != none && line_end_ >= stop) {
             line_end_ -= stop - kept;
         }
+        start_over_when_empty(); // a line erased whole, with nothing after it
     }
 
     // Drops what is kept of the open line up to its line end, which stays.
@@ -159,6 +156,14 @@ private:
             return static_cast<std::size_t>(static_cast<const char*>(line_end) - bytes_) + 1;
         }
         return limit;
+    }
+
+    // An empty buffer fills from its start again, and no line ends in it.
+    void start_over_when_empty() {
+        if (empty()) {
+            begin_ = end_ = shown_end_ = 0;
+            line_end_ = none;
+        }
     }
 
     void compact() {

@@ -269,3 +269,28 @@ TEST(typed_ahead, a_pasted_line_is_shown_once_where_its_prompt_takes_it) {
 }
 
 } // namespace
+
+namespace {
+
+// Erase keys typed ahead edit the line as the terminal's line mode would,
+// down to nothing, without reaching into what came before the line.
+TEST(typed_ahead, is_edited_before_a_line_read_takes_it) {
+    const std::string erase(12, '\x7f');
+    const std::string listing = "3\nID karmandan\n============\n0)ali\n";
+    // All of it typed ahead while the menu waited for its key.
+    constexpr std::size_t at_once = 4096;
+    EXPECT_NE(on_a_terminal("1ab" + erase + "\nali\nx3x9", at_once).find(listing),
+              std::string::npos);
+    EXPECT_NE(on_a_terminal("1alx\x7fi\nx3x9", at_once).find(listing), std::string::npos);
+    EXPECT_NE(on_a_terminal("1reza\x15"
+                            "ali\nx3x9",
+                            at_once)
+                  .find(listing),
+              std::string::npos);
+    // Erased whole and never ended, however it arrives: nothing is registered.
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{14}, at_once}) {
+        EXPECT_EQ(on_a_terminal("1" + erase, chunk).find("Darj shod"), std::string::npos) << chunk;
+    }
+}
+
+} // namespace
