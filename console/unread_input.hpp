@@ -1,8 +1,8 @@
 #pragma once
 
 #include "console/device.hpp"
-#include <cstddef>
 
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string_view>
