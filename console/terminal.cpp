@@ -273,7 +273,12 @@ bool terminal::wait_for_input(int timeout_ms) {
             // stopped the read itself reports the error.
             state.stopped = 1;
             kill(0, SIGTTIN);
-            if (!in_foreground()) {
+            // Stopped and then continued, the SIGCONT waits to be let in.
+            // Without it the job could not be stopped (SIGTTIN ignored, or
+            // no shell left to continue it), and the read reports that.
+            const timespec no_time{0, 0};
+            ppoll(nullptr, 0, &no_time, &waiting_mask_);
+            if (state.continued == 0) {
                 state.stopped = 0;
                 return true;
             }

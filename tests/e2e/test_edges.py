@@ -137,11 +137,19 @@ class StopAndContinue(unittest.TestCase):
             self.assertEqual(s.settings(), before)
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
-    def test_a_background_job_leaves_the_terminal_alone(self):
-        with Session(background=True) as s:
+    def test_a_background_job_leaves_the_terminal_alone_until_fg(self):
+        with Session(background=True, job_control=True) as s:
             s.expect(SCREEN)
             s.wait_stopped()  # by SIGTTIN, at its first read
             self.assertEqual(s.settings(), s.settings_before)
+            s.bg()  # continued, still in the background: it stops again
+            time.sleep(0.3)
+            s.wait_stopped()
+            s.quiet()
+            self.assertEqual(s.settings(), s.settings_before)
+            s.fg()
+            s.expect(SCREEN)
+            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
 
 class ControlsPastAscii(unittest.TestCase):
