@@ -6,15 +6,9 @@ namespace console {
 
 namespace {
 
-constexpr unsigned char escape = 0x1B;
-
 bool is_whitespace(int byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
            byte == '\r';
-}
-
-bool is_continuation(int byte) {
-    return byte >= 0x80 && byte <= 0xBF;
 }
 
 } // namespace
@@ -158,7 +152,7 @@ key console::read_key_slow() {
         }
         for (std::size_t i = 1; i < utf8_length(static_cast<unsigned char>(first)); ++i) {
             const int next = peek_key_byte(escape_timeout_ms);
-            if (!is_continuation(next)) {
+            if (next < 0 || !utf8_continuation(static_cast<unsigned char>(next))) {
                 break;
             }
             take_key_byte();

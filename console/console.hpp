@@ -142,6 +142,7 @@ private:
     static constexpr std::size_t out_size = 65536; // a whole pipe's worth a write
     static constexpr int escape_timeout_ms = 50;
     static constexpr std::size_t longest_number = 11; // "-2147483648"
+    static constexpr unsigned char escape = 0x1B;     // starts arrow and function keys
 
     console& write_slow(std::string_view text);
     console& write_number(std::int32_t value);
@@ -151,7 +152,7 @@ private:
     key read_key() {
         if (!keys_from_terminal_ && !unread_.empty()) {
             const unsigned char first = unread_.front();
-            if (first < 0x80 && first != 0x1B && first != '\r') {
+            if (first < 0x80 && first != escape && first != '\r') {
                 unread_.pop_front();
                 return key(first);
             }

@@ -4,10 +4,6 @@ namespace console {
 
 namespace {
 
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0U) == 0x80U;
-}
-
 // The second byte of a UTF-8 character, where the lead narrows its range to
 // rule out overlong forms, surrogates and code points past U+10FFFF.
 bool second_byte_fits(unsigned char lead, unsigned char second) {
@@ -61,7 +57,7 @@ text_char first_char(std::string_view text) {
         return {char_kind::invalid, 1};
     }
     for (std::size_t i = 1; i < length; ++i) {
-        if (!is_continuation(static_cast<unsigned char>(text[i]))) {
+        if (!utf8_continuation(static_cast<unsigned char>(text[i]))) {
             return {char_kind::invalid, 1};
         }
     }

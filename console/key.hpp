@@ -53,4 +53,9 @@ text_char first_char(std::string_view text);
 // cannot start a multi-byte character.
 std::size_t utf8_length(unsigned char lead);
 
+// The byte continues a UTF-8 character: 0x80 to 0xBF.
+inline bool utf8_continuation(unsigned char byte) {
+    return (byte & 0xC0U) == 0x80U;
+}
+
 } // namespace console

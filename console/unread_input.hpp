@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/device.hpp"
+#include "console/key.hpp"
 
 #include <cstddef>
 #include <cstring>
@@ -106,7 +107,7 @@ public:
         for (std::size_t next = begin_; next < stop; ++next) {
             const int byte = at(next);
             if (byte == keys.erase) {
-                while (kept > begin_ && (at(--kept) & 0xC0U) == 0x80U) {
+                while (kept > begin_ && utf8_continuation(at(--kept))) {
                 }
             } else if (byte == keys.word_erase) {
                 while (kept > begin_ && (at(kept - 1) == ' ' || at(kept - 1) == '\t')) {
