@@ -22,8 +22,7 @@ cclerk* look_up(employee_table& table, console::console& con) {
         found = table.find({id, typed.length});
     }
     if (found == nullptr) {
-        con << "ID not found\n";
-        con.drop_rest_of_line();
+        refuse(con, "ID not found");
     }
     return found;
 }

@@ -236,8 +236,8 @@ void terminal::apply(mode m) {
 
 std::size_t terminal::read(char* buffer, std::size_t size) {
     for (;;) {
-        if (input_is_terminal_ && !wait_for_input(-1)) {
-            continue;
+        if (input_is_terminal_) {
+            wait_for_input(-1);
         }
         const ssize_t got = ::read(STDIN_FILENO, buffer, size);
         if (got > 0) {
