@@ -96,6 +96,7 @@ class StopAndContinue(unittest.TestCase):
             s.press(b" ", SCREEN)
             listing = b"3\r\nID karmandan\r\n============\r\n0)ali\r\n"
             s.press(b"3", listing)
+            s.wait_key_mode()  # a Ctrl-Z that came sooner is echoed by line mode
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             s.wait_until(lambda: not s.in_key_mode(), "the shell's own settings")

@@ -74,6 +74,7 @@ class Suspend(unittest.TestCase):
         with Session() as s:
             at_line_read(s)
             s.type_line(b"ali reza", b"Darj shod\r\n")
+            s.wait_key_mode()
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             s.signal(signal.SIGCONT)
