@@ -135,7 +135,8 @@ void console::flush() {
 
 key console::read_key_slow() {
     if (keys_from_terminal_) {
-        flush(); // the key comes from the operator: show what is waiting first
+        flush();                   // the key comes from the operator: show what is waiting first
+        end_of_file_kept_ = false; // it was for a line read, and none came
         dev_.enter_key_mode();
     }
     key k;
@@ -227,7 +228,11 @@ void console::take_key_byte() {
 }
 
 void console::take_in_typed_ahead() {
-    while (!unread_.room().empty() && dev_.readable_within(0) && receive(false)) {
+    while (!unread_.room().empty() && dev_.readable_within(0)) {
+        if (!receive(false)) {
+            end_of_file_kept_ = true; // Ctrl-D, just after the switch to line mode
+            return;
+        }
     }
 }
 
@@ -245,6 +250,11 @@ bool console::receive(bool line_mode) {
 
 int console::peek_slow() {
     for (;;) {
+        if (unread_.empty() && end_of_file_kept_) {
+            end_of_file_kept_ = false;
+            unread_.close_line();
+            return -1;
+        }
         if (unread_.empty()) {
             flush();
             if (!receive(true)) {
@@ -255,7 +265,10 @@ int console::peek_slow() {
         if (!keys_from_terminal_) {
             return unread_.front();
         }
-        unread_.edit_unshown_line(editing_);
+        if (unread_.edit_unshown_line(editing_)) {
+            unread_.close_line();
+            return -1; // an end of file typed ahead: this read's input has ended
+        }
         if (unread_.empty()) {
             continue; // a line typed ahead and erased whole: the next one answers
         }

@@ -197,6 +197,9 @@ private:
     const bool screen_;             // output goes to a terminal
     const editing_keys editing_;    // for lines typed ahead in key mode
     unread_input unread_;
+    // Line mode ended an empty line just after a key read: the line read that
+    // follows it, if one does, ends where the bytes kept end.
+    bool end_of_file_kept_ = false;
     // Not cleared at construction: pages are touched only as output fills.
     char out_[out_size]; // NOLINT(cppcoreguidelines-pro-type-member-init)
     std::size_t out_used_ = 0;

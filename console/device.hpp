@@ -7,9 +7,10 @@ namespace console {
 // The keys that edit a line in the terminal's line mode; -1 for one that
 // is off.
 struct editing_keys {
-    int erase = 0x7F;      // takes back the character before it
-    int word_erase = 0x17; // takes back the word before it
-    int kill = 0x15;       // takes back the whole line before it
+    int erase = 0x7F;       // takes back the character before it
+    int word_erase = 0x17;  // takes back the word before it
+    int kill = 0x15;        // takes back the whole line before it
+    int end_of_file = 0x04; // ends the line; at its start, the input of that read
 };
 
 // The outside world as the console services see it: standard input and the

@@ -225,7 +225,7 @@ terminal::~terminal() {
 editing_keys terminal::line_editing() const {
     const auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : int{c}; };
     return {key(state.line.c_cc[VERASE]), key(state.line.c_cc[VWERASE]),
-            key(state.line.c_cc[VKILL])};
+            key(state.line.c_cc[VKILL]), key(state.line.c_cc[VEOF])};
 }
 
 void terminal::apply(mode m) {

@@ -97,16 +97,22 @@ public:
     // Edits the front line as the terminal's line mode would have, when it
     // arrived while a key was awaited and so was never edited: an erase
     // takes back the character before it, a word erase the word, a kill
-    // the line so far.
-    void edit_unshown_line(const editing_keys& keys) {
+    // the line so far, and an end of file ends the line there. True when
+    // the line is an end of file alone: the input of the read that takes it
+    // has ended, as line mode would have ended it.
+    bool edit_unshown_line(const editing_keys& keys) {
         if (empty() || begin_ < shown_end_) {
-            return;
+            return false;
         }
-        const std::size_t stop = line_stop(begin_);
+        std::size_t stop = line_stop(begin_);
         std::size_t kept = begin_;
-        for (std::size_t next = begin_; next < stop; ++next) {
+        bool ended = false;
+        for (std::size_t next = begin_; next < stop && !ended; ++next) {
             const int byte = at(next);
-            if (byte == keys.erase) {
+            if (byte == keys.end_of_file) {
+                ended = true;
+                stop = next + 1; // what follows is a line of its own
+            } else if (byte == keys.erase) {
                 while (kept > begin_ && utf8_continuation(at(--kept))) {
                 }
             } else if (byte == keys.word_erase) {
@@ -127,7 +133,11 @@ public:
         if (line_end_ != none && line_end_ >= stop) {
             line_end_ -= stop - kept;
         }
+        if (ended && kept > begin_) {
+            line_end_ = kept;
+        }
         start_over_when_empty(); // a line erased whole, with nothing after it
+        return ended && kept == begin_;
     }
 
     // Drops what is kept of the open line up to its line end, which stays.

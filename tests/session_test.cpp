@@ -254,7 +254,8 @@ TEST(typed_ahead, gives_the_outcome_and_screen_of_slow_typing) {
           "1ali\nx2bob 8 0 16 30\nx1reza\nx3x9", "1ali\nx2ali 8:30 9\nx4ali\nx9",
           "1\xd8\xb9\xd9\x84\xdb\x8c\nx\x1b[A\x1b[Bx3x9",
           "1a\xe2\x82\xac"
-          "b\xf0\x9f\x98\x80\nx3x9"}) {
+          "b\xf0\x9f\x98\x80\nx3x9",
+          "1\x04x1al\x04i\nx3x9"}) {
         const std::string slow = on_a_terminal(input, 0);
         for (const std::size_t chunk : {1U, 2U, 3U, 5U, 8U, 13U, 64U, 4096U}) {
             EXPECT_EQ(on_a_terminal(input, chunk), slow)
@@ -287,6 +288,14 @@ TEST(typed_ahead, is_edited_before_a_line_read_takes_it) {
                             at_once)
                   .find(listing),
               std::string::npos);
+    // Ctrl-D ends the line it is on; at the line's start, the read's input.
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, at_once}) {
+        EXPECT_EQ(on_a_terminal("1\x04x1al\x04i\nx3x9", chunk),
+                  "\x1b[H\x1b[2J" + menu + "1\nEnter ID:No ID entered.\n\x1b[H\x1b[2J" + menu +
+                      "1\nEnter ID:ali\nDarj shod\n\x1b[H\x1b[2J" + menu + listing +
+                      "\x1b[H\x1b[2J" + menu + "9\n")
+            << chunk;
+    }
     // Erased whole and never ended, however it arrives: nothing is registered.
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{14}, at_once}) {
         EXPECT_EQ(on_a_terminal("1" + erase, chunk).find("Darj shod"), std::string::npos) << chunk;

@@ -27,8 +27,9 @@ def typed_slowly(data):
                 size = 1
                 while size < len(data) and 0x80 <= data[size] < 0xC0:
                     size += 1  # the rest of a UTF-8 character
-            else:
-                size = data.find(b"\n") + 1 or len(data)
+            else:  # a line, ended by its line end or by Ctrl-D
+                ends = [at + 1 for at in (data.find(b"\n"), data.find(b"\x04")) if at >= 0]
+                size = min(ends, default=len(data))
             s.paste(data[:size])
             data = data[size:]
             time.sleep(0.05)
@@ -142,6 +143,7 @@ class TypedAhead(unittest.TestCase):
             "a refused command, then more": b"1ali\nx2bob 8 0 16 30\nx1reza\nx3x9",
             "words typed ahead": b"1ali reza\nx1x3x9",
             "a bad number": b"1ali\nx2ali 8:30 9\nx4ali\nx9",
+            "Ctrl-D at a prompt and inside a line": b"1\x04x1al\x04i\nx3x9",
         }
         for name, data in scripts.items():
             with self.subTest(script=name):

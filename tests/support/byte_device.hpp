@@ -9,7 +9,8 @@
 // a pipe, and what the program writes is collected in output. As a terminal
 // it hands bytes over the way Linux's terminal does: the operator's bytes
 // arrive when a read has to wait, a line at a time or in chunks of a given
-// size; line mode delivers one line a read and echoes it, except that bytes
+// size; line mode delivers one line a read and echoes it (a line that Ctrl-D
+// ends without its Ctrl-D, an empty one as the end of input), except that bytes
 // which arrived in key mode and were not read there come all at once, as
 // one line, and unechoed; key mode delivers whatever has arrived.
 class byte_device final : public console::device {
@@ -43,12 +44,17 @@ public:
             unread_from_key_mode_ = false;
             return deliver(arrived_, buffer, size);
         }
-        while (arrived_.find('\n') == std::string::npos && !future_.empty()) {
+        while (arrived_.find_first_of(line_ends) == std::string::npos && !future_.empty()) {
             arrive();
         }
-        const std::size_t line =
-            arrived_.empty() ? 0 : std::min(arrived_.find('\n'), arrived_.size() - 1) + 1;
-        const std::size_t n = deliver(arrived_, buffer, std::min(size, line));
+        const std::size_t end = arrived_.find_first_of(line_ends);
+        const bool by_end_of_file = end != std::string::npos && arrived_[end] == end_of_file;
+        const std::size_t line = arrived_.empty() ? 0 : std::min(end, arrived_.size() - 1) + 1;
+        const std::size_t n =
+            deliver(arrived_, buffer, std::min(size, by_end_of_file ? line - 1 : line));
+        if (by_end_of_file && n == line - 1) {
+            arrived_.remove_prefix(1); // an end of file ends the line and is not read
+        }
         if (how_.output_is_terminal && how_.keep_output) {
             output.append(buffer, n); // the terminal's echo
         }
@@ -92,6 +98,9 @@ public:
     int key_modes = 0; // entered and not yet left
 
 private:
+    static constexpr char end_of_file = '\x04';
+    static constexpr const char* line_ends = "\n\x04";
+
     static std::size_t deliver(std::string_view& from, char* buffer, std::size_t size) {
         const std::size_t n = from.copy(buffer, size);
         from.remove_prefix(n);
