@@ -220,9 +220,17 @@ def _lead_session(slave, report, commands, options):
         os.setpgid(0, 0)
         os.read(go_r, 1)  # until the job owns the terminal
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-        # Python ignores these; a shell leaves them at their defaults.
-        for number in (signal.SIGPIPE, signal.SIGXFSZ):
-            signal.signal(number, signal.SIG_DFL)
+        # A shell starts a job with every signal at its default and none
+        # blocked, whatever the tests were started with (Python ignores
+        # SIGPIPE; a shell without job control runs `cmd &` with SIGINT and
+        # SIGQUIT ignored).
+        for number in signal.valid_signals():
+            if number not in (signal.SIGKILL, signal.SIGSTOP):
+                try:
+                    signal.signal(number, signal.SIG_DFL)
+                except (OSError, ValueError):
+                    pass  # a signal Python cannot set
+        signal.pthread_sigmask(signal.SIG_SETMASK, [])
         for fd in (0, 1, 2):
             os.dup2(slave, fd)
         if nonblocking:
