@@ -151,8 +151,23 @@ class Session:
         os.write(self.command, b"b")
 
     def paste(self, data):
-        """Bytes that arrive all at once, wherever the program is."""
-        os.write(self.master, data)
+        """Bytes that arrive all at once, wherever the program is. The screen
+        is read meanwhile and kept for the reads that follow: the terminal
+        holds only so much of it, and a program blocked writing to a full
+        screen takes in no more input."""
+        os.set_blocking(self.master, False)
+        try:
+            while data:
+                try:
+                    data = data[os.write(self.master, data):]
+                except BlockingIOError:
+                    select.select([self.master], [self.master], [], TIMEOUT)
+                    try:
+                        self.pending += os.read(self.master, 65536)
+                    except BlockingIOError:
+                        pass
+        finally:
+            os.set_blocking(self.master, True)
 
     def stopped(self):
         return process_state(self.pid) == "T"
