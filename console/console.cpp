@@ -40,6 +40,14 @@ console& console::write_number(std::int32_t value) {
 }
 
 console& console::write_slow(std::string_view text) {
+    append(text);
+    if (screen_) {
+        flush();
+    }
+    return *this;
+}
+
+void console::append(std::string_view text) {
     while (!text.empty()) {
         if (out_used_ == sizeof out_) {
             flush();
@@ -49,10 +57,6 @@ console& console::write_slow(std::string_view text) {
         out_used_ += part;
         text.remove_prefix(part);
     }
-    if (screen_) {
-        flush();
-    }
-    return *this;
 }
 
 word_read console::read_word(std::span<char> field) {
@@ -291,13 +295,16 @@ void console::show_typed_ahead() {
     while (!line.empty()) {
         const text_char c = first_char(line);
         if (utf8_length(static_cast<unsigned char>(line.front())) > line.size()) {
-            write_slow(line); // a character cut off here: the terminal echoes its rest
-            return;
+            append(line); // a character cut off here: the terminal echoes its rest
+            break;
         }
         if (c.kind == char_kind::printable || line.front() == '\n') {
-            write_slow(line.substr(0, c.length));
+            append(line.substr(0, c.length));
         }
         line.remove_prefix(c.length);
+    }
+    if (screen_) {
+        flush(); // in one write, as the terminal shows what it echoes
     }
 }
 

@@ -145,6 +145,8 @@ private:
     static constexpr unsigned char escape = 0x1B;     // starts arrow and function keys
 
     console& write_slow(std::string_view text);
+    // Adds text to what waits to be written.
+    void append(std::string_view text);
     console& write_number(std::int32_t value);
 
     // Inline: through a pipe nearly every key is one plain byte already
