@@ -109,10 +109,7 @@ public:
         bool ended = false;
         for (std::size_t next = begin_; next < stop && !ended; ++next) {
             const int byte = at(next);
-            if (byte == keys.end_of_file) {
-                ended = true;
-                stop = next + 1; // what follows is a line of its own
-            } else if (byte == keys.erase) {
+            if (byte == keys.erase) {
                 while (kept > begin_ && utf8_continuation(at(--kept))) {
                 }
             } else if (byte == keys.word_erase) {
@@ -124,6 +121,9 @@ public:
                 }
             } else if (byte == keys.kill) {
                 kept = begin_;
+            } else if (byte == keys.end_of_file) {
+                ended = true;
+                stop = next + 1; // what follows is a line of its own
             } else {
                 bytes_[kept++] = static_cast<char>(byte);
             }
