@@ -281,6 +281,10 @@ int console::peek_slow() {
         // mode, as the terminal hands over no line before its end. A line
         // longer than the buffer is taken as it comes.
         while (!unread_.front_line_complete() && !unread_.room().empty()) {
+            if (end_of_file_kept_) {
+                unread_.end_line_here(); // line mode ended it, then an empty line
+                break;
+            }
             flush();
             if (!receive(true)) {
                 unread_.end_line_here();

@@ -53,6 +53,12 @@ public:
         if (shown_end_ > offset) {
             --shown_end_;
         }
+        if (line_end_ != none && line_end_ > offset) {
+            --line_end_; // a line no read is in yet gives its keys from its front
+            if (line_end_ == begin_) {
+                line_end_ = none; // and it has given them all
+            }
+        }
         start_over_when_empty();
     }
 

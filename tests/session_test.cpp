@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -300,6 +302,96 @@ TEST(typed_ahead, is_edited_before_a_line_read_takes_it) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{14}, at_once}) {
         EXPECT_EQ(on_a_terminal("1" + erase, chunk).find("Darj shod"), std::string::npos) << chunk;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A word ended by Ctrl-D looks at the next line for more of itself; when
+// that line starts with a space, the key reads that follow take their keys
+// from its front, and the end Ctrl-D gave it must move with them.
+TEST(typed_ahead, keys_taken_from_a_line_ended_by_ctrl_d_keep_its_end_in_place) {
+    const std::string clear = "\x1b[H\x1b[2J";
+    const std::string listed = "3\nID karmandan\n============\n0)ab\n";
+    EXPECT_EQ(on_a_terminal("1ab\x04 3\x04x1cd\nx3x9", 4096),
+              clear + menu + "1\nEnter ID:ab 3Darj shod\n" + clear + menu + listed + clear + menu +
+                  "1\nEnter ID:cd\nDarj shod\n" + clear + menu + listed + "1)cd\n" + clear + menu +
+                  "9\n");
+}
+
+} // namespace
+
+namespace {
+
+// A terminal whose reads return the given results in turn, then the end of
+// input. A result marked after_switch has come only once line mode is back:
+// the console finds it when it looks just after leaving key mode.
+class scripted_terminal final : public console::device {
+public:
+    struct read_result {
+        std::string_view bytes;
+        bool after_switch = false;
+    };
+    explicit scripted_terminal(std::span<const read_result> reads) : reads_(reads) {}
+
+    bool input_is_terminal() const override { return true; }
+    bool output_is_terminal() const override { return true; }
+    console::editing_keys line_editing() const override { return {}; }
+    std::size_t read(char* buffer, std::size_t size) override {
+        if (next_ == reads_.size()) {
+            return 0;
+        }
+        const std::size_t n = reads_[next_].bytes.copy(buffer, size);
+        if (!key_mode_) {
+            output.append(buffer, n); // the terminal's echo
+        }
+        ++next_;
+        return n;
+    }
+    bool readable_within(int timeout_ms) override {
+        return next_ < reads_.size() &&
+               (timeout_ms != 0 || (reads_[next_].after_switch && !key_mode_));
+    }
+    void enter_key_mode() override { key_mode_ = true; }
+    void leave_key_mode() override { key_mode_ = false; }
+    void write(const char* bytes, std::size_t size) override { output.append(bytes, size); }
+    void clear_screen() override { output += "<clear>"; }
+
+    std::string output;
+
+private:
+    std::span<const read_result> reads_;
+    std::size_t next_ = 0;
+    bool key_mode_ = false;
+};
+
+std::string session_of(std::initializer_list<scripted_terminal::read_result> reads) {
+    scripted_terminal dev({reads.begin(), reads.size()});
+    employee_table table;
+    {
+        console::console con(dev);
+        run_menu(table, con);
+    }
+    return dev.output;
+}
+
+// Line mode turns a Ctrl-D at an empty line into a read of nothing. Just
+// after a key read it is found before any line read runs: it belongs to the
+// line read that follows, after the bytes typed ahead, and to no key read.
+TEST(typed_ahead, an_end_of_file_just_after_the_switch_ends_the_next_line_read) {
+    const std::string listed = "3\nID karmandan\n============\n";
+    for (const std::string_view typed : {"1ab", "1ab "}) {
+        EXPECT_EQ(session_of({{typed}, {"", true}, {"x"}, {"3"}}),
+                  "<clear>" + menu + "1\nEnter ID:" + std::string(typed.substr(1)) +
+                      "Darj shod\n<clear>" + menu + listed + "0)ab\n")
+            << typed;
+    }
+    EXPECT_EQ(session_of({{"1"}, {"", true}, {"x"}, {"3"}}),
+              "<clear>" + menu + "1\nEnter ID:No ID entered.\n<clear>" + menu + listed);
+    // A key read comes first: the end of file was for no line read.
+    EXPECT_EQ(session_of({{"3"}, {"", true}, {"x"}, {"1"}, {"cd\n"}}),
+              "<clear>" + menu + listed + "<clear>" + menu + "1\nEnter ID:cd\nDarj shod\n");
 }
 
 } // namespace
