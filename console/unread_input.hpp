@@ -141,6 +141,8 @@ public:
         }
         if (ended && kept > begin_) {
             line_end_ = kept;
+        } else if (line_end_ == begin_) {
+            line_end_ = none; // the line it ended was erased whole
         }
         start_over_when_empty(); // a line erased whole, with nothing after it
         return ended && kept == begin_;
