@@ -113,7 +113,7 @@ public:
         std::size_t stop = line_stop(begin_);
         std::size_t kept = begin_;
         bool ended = false;
-        for (std::size_t next = begin_; next < stop && !ended; ++next) {
+        for (std::size_t next = begin_; next < stop; ++next) {
             const int byte = at(next);
             if (byte == keys.erase) {
                 while (kept > begin_ && utf8_continuation(at(--kept))) {
