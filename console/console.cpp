@@ -17,6 +17,7 @@ void console::clrscr() {
     if (screen_) {
         flush();
         dev_.clear_screen();
+        column_ = 0;
         return;
     }
     // Without a screen to clear, what follows starts on a line of its own.
@@ -29,7 +30,11 @@ void console::clrscr() {
 key console::getche() {
     const key k = read_key();
     if (k.shows_a_character()) {
-        *this << k.bytes();
+        if (keys_from_terminal_) {
+            echo(k.bytes());
+        } else {
+            *this << k.bytes();
+        }
     }
     return k;
 }
@@ -56,6 +61,19 @@ void console::append(std::string_view text) {
         std::memcpy(out_ + out_used_, text.data(), part);
         out_used_ += part;
         text.remove_prefix(part);
+    }
+}
+
+void console::echo(std::string_view bytes) {
+    if (!bytes.empty()) {
+        advance_column(bytes);
+        dev_.echo(bytes.data(), bytes.size());
+    }
+}
+
+void console::advance_column(std::string_view bytes) {
+    for (const char byte : bytes) {
+        column_ = next_column(column_, static_cast<unsigned char>(byte));
     }
 }
 
@@ -114,62 +132,46 @@ number_status console::read_number(std::int16_t& value) {
 
 void console::drop_rest_of_line() {
     if (keys_from_terminal_) {
-        // The line as far as the terminal has delivered it, without waiting:
-        // a line ended with Ctrl-D has no line end to wait for.
-        while (!unread_.drop_rest_of_line()) {
-            if (!dev_.readable_within(0) || !receive(true)) {
-                unread_.close_line();
-                return;
-            }
-        }
+        lines_.clear(); // key reads never see the stream: nothing of it answers them
         return;
     }
     // Through a pipe the rest of the line may still be on its way.
-    while (!unread_.drop_rest_of_line() && peek() >= 0) {
+    for (int byte = peek(false); byte >= 0 && byte != '\n'; byte = peek(false)) {
+        advance();
     }
 }
 
 void console::flush() {
     if (out_used_ > 0) {
         last_flushed_ = out_[out_used_ - 1];
+        if (screen_) {
+            advance_column({out_, out_used_});
+        }
         dev_.write(out_, out_used_);
         out_used_ = 0;
     }
 }
 
 key console::read_key_slow() {
-    if (keys_from_terminal_) {
-        flush();                   // the key comes from the operator: show what is waiting first
-        end_of_file_kept_ = false; // it was for a line read, and none came
-        dev_.enter_key_mode();
-    }
     key k;
-    const int first = peek_key_byte(-1);
+    const int first = peek_delivered(-1);
     if (first < 0) {
-        k = key::end_of_input();
-    } else {
-        take_key_byte();
-        k.append(static_cast<unsigned char>(first));
-        if (first == escape) {
-            read_escape_sequence(k);
-        } else if (first == '\r' && !keys_from_terminal_ && peek_key_byte(0) == '\n') {
-            take_key_byte(); // a script's CRLF is one line end
-        }
-        for (std::size_t i = 1; i < utf8_length(static_cast<unsigned char>(first)); ++i) {
-            const int next = peek_key_byte(escape_timeout_ms);
-            if (next < 0 || !utf8_continuation(static_cast<unsigned char>(next))) {
-                break;
-            }
-            take_key_byte();
-            k.append(static_cast<unsigned char>(next));
-        }
+        return key::end_of_input();
     }
-    if (keys_from_terminal_) {
-        take_in_typed_ahead();
-        dev_.leave_key_mode();
-        // Bytes that came between the last look and the switch: line mode
-        // hands them over at once as one line, unechoed. They are typed ahead.
-        take_in_typed_ahead();
+    delivered_.pop_front();
+    k.append(static_cast<unsigned char>(first));
+    if (first == escape) {
+        read_escape_sequence(k);
+    } else if (first == '\r' && !keys_from_terminal_ && peek_delivered(0) == '\n') {
+        delivered_.pop_front(); // a script's CRLF is one line end
+    }
+    for (std::size_t i = 1; i < utf8_length(static_cast<unsigned char>(first)); ++i) {
+        const int next = peek_delivered(escape_timeout_ms);
+        if (next < 0 || !utf8_continuation(static_cast<unsigned char>(next))) {
+            break;
+        }
+        delivered_.pop_front();
+        k.append(static_cast<unsigned char>(next));
     }
     return k;
 }
@@ -177,19 +179,19 @@ key console::read_key_slow() {
 void console::read_escape_sequence(key& k) {
     // CSI (ESC [ parameters final) and SS3 (ESC O final) are what arrow and
     // function keys send; anything else after ESC is a key of its own.
-    const int introducer = peek_key_byte(escape_timeout_ms);
+    const int introducer = peek_delivered(escape_timeout_ms);
     if (introducer != '[' && introducer != 'O') {
         return;
     }
-    take_key_byte();
+    delivered_.pop_front();
     k.append(static_cast<unsigned char>(introducer));
     constexpr int longest_sequence = 64;
     for (int i = 0; i < longest_sequence; ++i) {
-        const int next = peek_key_byte(escape_timeout_ms);
+        const int next = peek_delivered(escape_timeout_ms);
         if (next < 0x20 || next > 0x7E) {
             return;
         }
-        take_key_byte();
+        delivered_.pop_front();
         k.append(static_cast<unsigned char>(next));
         if (introducer == 'O' || next >= 0x40) {
             return;
@@ -197,140 +199,129 @@ void console::read_escape_sequence(key& k) {
     }
 }
 
-int console::peek_key_byte(int timeout_ms) {
-    if (!keys_from_terminal_) {
-        // Through a pipe keys are the next bytes of the one stream.
-        if (unread_.empty() && timeout_ms >= 0 && !dev_.readable_within(timeout_ms)) {
-            return -1;
-        }
-        return peek();
-    }
+int console::peek_delivered(int timeout_ms) {
     for (;;) {
-        const std::size_t at = unread_.key_start();
-        if (at < unread_.size()) {
-            return unread_.at(at);
+        if (keys_from_terminal_) {
+            drop_paste_markers();
+        }
+        if (!delivered_.empty()) {
+            return delivered_.front();
         }
         if (timeout_ms >= 0 && !dev_.readable_within(timeout_ms)) {
             return -1;
         }
-        if (unread_.room().empty()) {
-            unread_.close_line(); // a line longer than the buffer: its keys are its own
-            continue;
-        }
-        if (!receive(false)) {
+        if (!receive()) {
             return -1;
         }
     }
 }
 
-void console::take_key_byte() {
-    if (keys_from_terminal_) {
-        unread_.take(unread_.key_start());
-    } else {
-        advance();
-    }
+bool console::receive() {
+    flush(); // a read may wait: what is written so far must be seen first
+    return delivered_.receive(dev_);
 }
 
-void console::take_in_typed_ahead() {
-    while (!unread_.room().empty() && dev_.readable_within(0)) {
-        if (!receive(false)) {
-            end_of_file_kept_ = true; // Ctrl-D, just after the switch to line mode
+void console::drop_paste_markers() {
+    constexpr std::string_view paste_start = "\x1b[200~";
+    constexpr std::string_view paste_end = "\x1b[201~";
+    for (;;) {
+        std::size_t matched = 0;
+        while (matched < paste_start.size() && matched < delivered_.size() &&
+               (delivered_.at(matched) == static_cast<unsigned char>(paste_start[matched]) ||
+                delivered_.at(matched) == static_cast<unsigned char>(paste_end[matched]))) {
+            ++matched;
+        }
+        if (matched == paste_start.size()) {
+            delivered_.drop(matched);
+            continue;
+        }
+        // All that is kept starts a marker: its rest comes at once, if at all.
+        if (matched == 0 || matched < delivered_.size() ||
+            !dev_.readable_within(escape_timeout_ms) || !receive()) {
             return;
         }
     }
 }
 
-bool console::receive(bool line_mode) {
-    const std::span<char> room = unread_.room();
-    if (room.empty()) {
-        return false;
+int console::peek_slow(bool new_line) {
+    if (!keys_from_terminal_) {
+        return peek_delivered(-1);
     }
-    const std::size_t count = dev_.read(room.data(), room.size());
-    // Bytes read in key mode were not echoed; a line read's bytes were, and
-    // the terminal's line mode delivers one line a read.
-    unread_.arrived(count, line_mode || !keys_from_terminal_, line_mode && keys_from_terminal_);
-    return count > 0;
+    if (lines_.empty() && !(new_line && edit_line())) {
+        return -1;
+    }
+    return lines_.front();
 }
 
-int console::peek_slow() {
+bool console::edit_line() {
+    editor_.start(column_);
+    line_open_ = false;
     for (;;) {
-        if (unread_.empty() && end_of_file_kept_) {
-            end_of_file_kept_ = false;
-            unread_.close_line();
-            return -1;
+        // The echo of what came at once is written at once, as line mode
+        // shows a paste; the editor keeps room for a line's worth of it.
+        if (editor_.echo().size() >= line_editor::capacity || delivered_.empty()) {
+            echo(editor_.echo());
+            editor_.clear_echo();
         }
-        if (unread_.empty()) {
-            flush();
-            if (!receive(true)) {
-                unread_.close_line();
-                return -1;
-            }
+        const int byte = peek_delivered(-1);
+        if (byte < 0) {
+            return false; // the terminal has hung up
         }
-        if (!keys_from_terminal_) {
-            return unread_.front();
+        delivered_.pop_front();
+        const line_editor::outcome done = editor_.take(static_cast<unsigned char>(byte));
+        if (done != line_editor::outcome::editing) {
+            echo(editor_.echo());
+            editor_.clear_echo();
         }
-        if (unread_.edit_unshown_line(editing_)) {
-            unread_.close_line();
-            return -1; // an end of file typed ahead: this read's input has ended
+        if (done == line_editor::outcome::end_of_file) {
+            return false;
         }
-        if (unread_.empty()) {
-            continue; // a line typed ahead and erased whole: the next one answers
+        if (done == line_editor::outcome::line_ended) {
+            const std::string_view line = editor_.line();
+            lines_.add(line);
+            line_edited_ = true;
+            line_open_ = line.back() != '\n';
+            return true;
         }
-        show_typed_ahead();
-        // A line typed ahead in part is taken once its rest has come, in line
-        // mode, as the terminal hands over no line before its end. A line
-        // longer than the buffer is taken as it comes.
-        while (!unread_.front_line_complete() && !unread_.room().empty()) {
-            if (end_of_file_kept_) {
-                unread_.end_line_here(); // line mode ended it, then an empty line
-                break;
-            }
-            flush();
-            if (!receive(true)) {
-                unread_.end_line_here();
-            }
-        }
-        return unread_.front();
-    }
-}
-
-void console::show_typed_ahead() {
-    std::string_view line = unread_.unshown_line();
-    while (!line.empty()) {
-        const text_char c = first_char(line);
-        if (utf8_length(static_cast<unsigned char>(line.front())) > line.size()) {
-            append(line); // a character cut off here: the terminal echoes its rest
-            break;
-        }
-        if (c.kind == char_kind::printable || line.front() == '\n') {
-            append(line.substr(0, c.length));
-        }
-        line.remove_prefix(c.length);
-    }
-    if (screen_) {
-        flush(); // in one write, as the terminal shows what it echoes
     }
 }
 
 int console::skip_whitespace() {
-    int byte = peek();
+    int byte = peek(true);
     while (is_whitespace(byte)) {
         advance();
-        byte = peek();
+        byte = peek(true);
     }
     return byte;
 }
 
 template <typename TakeByte> bool console::scan_word(TakeByte take_byte) {
+    line_edited_ = false;
     int byte = skip_whitespace();
     if (byte < 0) {
+        end_answer(false);
         return false; // one look at the end: on a terminal another read would wait
     }
-    for (; byte >= 0 && !is_whitespace(byte); byte = peek()) {
+    const bool show_again = keys_from_terminal_ && !line_edited_;
+    for (; byte >= 0 && !is_whitespace(byte); byte = peek(false)) {
         take_byte(static_cast<char>(byte));
+        if (show_again) {
+            const char typed = static_cast<char>(byte);
+            editor_.show({&typed, 1});
+        }
         advance();
     }
+    end_answer(show_again);
     return true;
+}
+
+void console::end_answer(bool shown_again) {
+    if (shown_again || line_open_) {
+        echo(editor_.echo());
+        editor_.clear_echo();
+        echo("\n"); // as a typed line end would
+        line_open_ = false;
+    }
 }
 
 } // namespace console

@@ -2,7 +2,9 @@
 
 #include "console/device.hpp"
 #include "console/key.hpp"
-#include "console/unread_input.hpp"
+#include "console/delivered_bytes.hpp"
+#include "console/line_editor.hpp"
+#include "console/line_stream.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,12 +78,17 @@ inline char* put(char* at, std::int32_t value) {
 // Every prompt is therefore visible before the program waits for an answer.
 // Reads never fail for good: each one reports what it found, and the next
 // read takes fresh input.
+//
+// At a terminal the keys arrive unedited: key reads take them as they come,
+// and word and number reads take lines that the line editor builds from
+// them, echoing as the terminal's line mode would. Through a pipe there is
+// no editor and no echo: every read takes the next bytes in order.
 class console {
 public:
     // The buffers are left uncleared; see out_.
     explicit console(device& dev) // NOLINT(cppcoreguidelines-pro-type-member-init)
         : dev_(dev), keys_from_terminal_(dev.input_is_terminal()),
-          screen_(dev.output_is_terminal()), editing_(dev.line_editing()) {}
+          screen_(dev.output_is_terminal()), editor_(dev.line_editing()) {}
     console(const console&) = delete;
     console& operator=(const console&) = delete;
     ~console() { flush(); }
@@ -128,12 +135,14 @@ public:
     }
 
     // Skips whitespace and reads one word into field, NUL-terminated; the
-    // whitespace after the word stays unread.
+    // whitespace after the word stays unread. At a terminal, a word that
+    // was left on a line typed for an earlier prompt is shown after this
+    // one, so the screen names what the command acts on.
     word_read read_word(std::span<char> field);
     // Reads one word and takes it as a decimal whole number.
     number_status read_number(std::int16_t& value);
-    // Drops the words left on the current input line; its line end stays,
-    // to answer the key wait that follows. Never waits for the operator.
+    // Drops the words left on the current input line. Through a pipe its
+    // line end stays, to answer the key wait that follows.
     void drop_rest_of_line();
 
     void flush();
@@ -148,60 +157,76 @@ private:
     // Adds text to what waits to be written.
     void append(std::string_view text);
     console& write_number(std::int32_t value);
+    // Shows bytes on the terminal the keys come from.
+    void echo(std::string_view bytes);
+    // Follows the cursor's column over bytes written to the terminal.
+    void advance_column(std::string_view bytes);
 
     // Inline: through a pipe nearly every key is one plain byte already
     // kept; anything else takes read_key_slow.
     key read_key() {
-        if (!keys_from_terminal_ && !unread_.empty()) {
-            const unsigned char first = unread_.front();
+        if (!keys_from_terminal_ && !delivered_.empty()) {
+            const unsigned char first = delivered_.front();
             if (first < 0x80 && first != escape && first != '\r') {
-                unread_.pop_front();
+                delivered_.pop_front();
                 return key(first);
             }
         }
         return read_key_slow();
     }
     key read_key_slow();
-    // The next byte of a key, waiting at most timeout_ms (forever when < 0);
-    // -1 when there is none. It stays unread until take_key_byte().
-    int peek_key_byte(int timeout_ms);
-    void take_key_byte();
     void read_escape_sequence(key& k);
-    // Takes in what the terminal has delivered during a key read, so that
-    // leaving key mode never merges the lines typed ahead into one.
-    void take_in_typed_ahead();
-    // Reads what the device has for the reads to come; false at the end of
-    // input or when there is no room.
-    bool receive(bool line_mode);
+    // The next delivered byte, waiting at most timeout_ms for it (forever
+    // when < 0); -1 when none came or the input has ended. It stays
+    // delivered until taken.
+    int peek_delivered(int timeout_ms);
+    // Takes in more of what the device has; false at the end of input.
+    bool receive();
+    // Drops the bracketed-paste markers at the front of the delivered bytes:
+    // a terminal left sending them frames a paste with them, and they are
+    // neither keys nor text.
+    void drop_paste_markers();
 
-    // The next byte of the line reads, receiving more when none is kept;
-    // -1 at end of input. Inline for a pipe's kept bytes: word and number
-    // reads look at every byte.
-    int peek() {
-        if (!keys_from_terminal_ && !unread_.empty()) {
-            return unread_.front();
+    // The next byte of the word and number reads; -1 at the end of their
+    // input. At a terminal a new line is edited only when new_line allows,
+    // as a word ends where its line ends. Inline for a pipe's kept bytes:
+    // word and number reads look at every byte.
+    int peek(bool new_line) {
+        if (!keys_from_terminal_ && !delivered_.empty()) {
+            return delivered_.front();
         }
-        return peek_slow();
+        return peek_slow(new_line);
     }
-    int peek_slow();
-    void advance() { unread_.pop_front(); }
-    // A line typed ahead was not echoed by the terminal: shows it as the
-    // terminal would have, its printable characters and its line end.
-    void show_typed_ahead();
+    int peek_slow(bool new_line);
+    void advance() {
+        if (keys_from_terminal_) {
+            lines_.pop_front();
+        } else {
+            delivered_.pop_front();
+        }
+    }
+    // Has the line editor build the next line from the delivered bytes and
+    // puts it in the stream; false at an end of file or the end of input.
+    bool edit_line();
     // Skips whitespace; returns the byte after it, -1 at end of input.
     int skip_whitespace();
     // Skips whitespace, then hands each byte of one word to take_byte; false
     // when the input ends before a word starts.
     template <typename TakeByte> bool scan_word(TakeByte take_byte);
+    // Ends a word or number read's answer on the screen: a word shown again
+    // after its prompt, or a line that an end of file or an extra line end
+    // key ended, is followed by a line end.
+    void end_answer(bool shown_again);
 
     device& dev_;
-    const bool keys_from_terminal_; // key reads take keys typed ahead, apart from lines
+    const bool keys_from_terminal_; // the keys come unedited from a terminal
     const bool screen_;             // output goes to a terminal
-    const editing_keys editing_;    // for lines typed ahead in key mode
-    unread_input unread_;
-    // Line mode ended an empty line just after a key read: the line read that
-    // follows it, if one does, ends where the bytes kept end.
-    bool end_of_file_kept_ = false;
+    delivered_bytes delivered_;
+    line_editor editor_;
+    line_stream lines_;
+    bool line_edited_ = false; // the read in progress has edited a line
+    bool line_open_ = false;   // the last line edited has no line end on the screen
+    int column_ = 0;           // the cursor's column, as the line editor counts it
     // Not cleared at construction: pages are touched only as output fills.
     char out_[out_size]; // NOLINT(cppcoreguidelines-pro-type-member-init)
     std::size_t out_used_ = 0;

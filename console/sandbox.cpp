@@ -135,12 +135,13 @@ auto register_filter(std::uint32_t self) {
         no_x32(),                               // x32 numbers: trapped
         allow(SYS_read, 0, in),                 // keys and lines
         allow(SYS_write, 0, out),               // the screen
+        allow(SYS_write, 0, in),                // the echo, on the terminal the keys come from
         allow(SYS_write, 0, err),               // the one line saying why the screen is lost
         allow(SYS_ppoll),                       // waits for keys, letting SIGCONT in
         allow(SYS_poll),                        // waits while the screen's output is full
         allow(SYS_ioctl, 0, in, 1, TCGETS),     // tcgetattr: the settings after a continue
-        allow(SYS_ioctl, 0, in, 1, TCSETS),     // tcsetattr TCSANOW: key mode, line mode, restore
-        allow(SYS_ioctl, 0, in, 1, TIOCGPGRP),  // tcgetpgrp: is the register the foreground job?
+        allow(SYS_ioctl, 0, in, 1, TCSETS),     // tcsetattr TCSANOW: key mode back, restore
+        allow(SYS_ioctl, 0, in, 1, TIOCGPGRP),  // tcgetpgrp: the foreground job, at a stop or continue
         allow(SYS_rt_sigaction),                // a handler gives its signal the default action
         allow(SYS_rt_sigprocmask),              // and unblocks it
         allow(SYS_getpid),                      // raise()

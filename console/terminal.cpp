@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,32 +17,32 @@ constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
 
 // What the signal handlers touch, so it lives outside any object.
 struct terminal_state {
-    termios saved;                 // the settings found at start; written once, by the constructor
-    termios line;                  // line reads: saved, with line editing and echo; constructor
-    termios key;                   // key reads: line, without line editing and echo; constructor
-    pid_t own_group;               // the program's process group; constructor
-    volatile sig_atomic_t valid;   // the above are set: constructor and destructor
-    volatile sig_atomic_t stopped; // set by the stop handler; cleared after the redraw
-    volatile sig_atomic_t continued; // set by the SIGCONT handler; cleared by the reads
+    termios saved;                   // the settings found at start: the constructor
+    termios keys;                    // key mode, the register's own: the constructor
+    pid_t own_group;                 // the program's process group: the constructor
+    volatile sig_atomic_t valid;     // the settings are ours to change: constructor, destructor
+    volatile sig_atomic_t stopped;   // a stop gave the terminal back: the stop handler;
+                                     // cleared once key mode is back
+    volatile sig_atomic_t continued; // running again after a stop or a SIGCONT: both
+                                     // handlers; cleared by the reads
+    volatile sig_atomic_t continues; // SIGCONTs taken: the SIGCONT handler
 };
 terminal_state state{};
 
-// Every signal whose default action ends the program, the real-time ones
-// (SIGRTMIN to SIGRTMAX) apart.
-constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,   SIGPIPE, SIGALRM,
-                                  SIGUSR1, SIGUSR2, SIGIO,  SIGVTALRM, SIGPROF, SIGXCPU,
-                                  SIGXFSZ, SIGPWR,  SIGSYS, SIGTRAP,   SIGABRT, SIGSEGV,
-                                  SIGBUS,  SIGFPE,  SIGILL, SIGSTKFLT};
+// Faults and forbidden calls: their signal cannot be ignored in effect (the
+// kernel forces the default), so they always get the restoring handler.
+constexpr int synchronous_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
-// Calls handle(signal) for every signal whose default action ends the program.
-template <typename Handle> void for_each_ending_signal(Handle handle) {
-    for (const int signal_number : ending_signals) {
-        handle(signal_number);
-    }
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-        handle(signal_number);
-    }
-}
+// Every other signal whose default action ends the program, the real-time
+// ones (SIGRTMIN to SIGRTMAX) apart.
+constexpr int ending_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE,
+                                  SIGALRM, SIGUSR1,   SIGUSR2, SIGIO,   SIGVTALRM,
+                                  SIGPROF, SIGXCPU,   SIGXFSZ, SIGPWR,  SIGABRT,
+                                  SIGSTKFLT};
+
+// The signals that stop the program: the terminal's stop key, and a
+// background job's read or settings change.
+constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // The terminal's foreground job is the program's own process group. A
 // terminal that is not the controlling one has no jobs.
@@ -49,65 +51,45 @@ bool in_foreground() {
     return group < 0 || group == state.own_group;
 }
 
-// Only the foreground job changes the terminal's settings; false where the
-// program is in the background.
-bool put_settings(const termios& settings) {
-    if (state.valid == 0 || !in_foreground()) {
-        return false;
+// Only the foreground job changes the terminal's settings.
+void put_settings(const termios& settings) {
+    if (state.valid != 0 && in_foreground()) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
-    return true;
-}
-
-bool raw_mode_on() {
-    return put_settings(state.key);
-}
-
-bool raw_mode_off() {
-    return put_settings(state.line);
 }
 
 void restore_terminal() {
     put_settings(state.saved);
 }
 
-// Line reads get the terminal's line editing and echo, with CR read as a
-// line end and a line end written as CR LF, whatever state an earlier
+// Key mode: no line editing and no echo; signals from the keyboard, CR read
+// as a line end and a line end written as CR LF, whatever state an earlier
 // program left the terminal in.
-termios line_settings(const termios& saved) {
-    termios line = saved;
-    line.c_lflag |= ICANON | ECHO | ISIG;
-    line.c_iflag |= ICRNL;
-    line.c_iflag &= ~static_cast<tcflag_t>(IGNCR | INLCR);
-    line.c_oflag |= OPOST | ONLCR;
-    return line;
+termios key_settings(const termios& saved) {
+    termios keys = saved;
+    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    keys.c_lflag |= ISIG;
+    keys.c_iflag |= ICRNL;
+    keys.c_iflag &= ~static_cast<tcflag_t>(IGNCR | INLCR);
+    keys.c_oflag |= OPOST | ONLCR;
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    return keys;
 }
 
-termios key_settings(const termios& line) {
-    termios key = line;
-    key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    key.c_cc[VMIN] = 1;
-    key.c_cc[VTIME] = 0;
-    return key;
+bool in_key_mode(const termios& now) {
+    constexpr tcflag_t local = ICANON | ECHO | ISIG;
+    constexpr tcflag_t input = ICRNL | IGNCR | INLCR;
+    constexpr tcflag_t output = OPOST | ONLCR;
+    return (now.c_lflag & local) == (state.keys.c_lflag & local) &&
+           (now.c_iflag & input) == (state.keys.c_iflag & input) &&
+           (now.c_oflag & output) == (state.keys.c_oflag & output) &&
+           now.c_cc[VMIN] == state.keys.c_cc[VMIN] && now.c_cc[VTIME] == state.keys.c_cc[VTIME];
 }
 
-bool same_mode(const termios& a, const termios& b) {
-    constexpr tcflag_t modes = ICANON | ECHO | ISIG;
-    return (a.c_lflag & modes) == (b.c_lflag & modes) &&
-           (a.c_iflag & ICRNL) == (b.c_iflag & ICRNL) &&
-           ((a.c_lflag & ICANON) != 0 ||
-            (a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME]));
-}
-
-// Takes the signal's default action with the terminal restored: the program
-// ends with the signal's status, or stops until SIGCONT. Only
-// async-signal-safe calls.
-void default_action_with_terminal_restored(int signal_number) {
-    const int saved_errno = errno;
-    restore_terminal();
-    if (signal_number == SIGTSTP) {
-        state.stopped = 1;
-    }
+// The signal's default action: the program ends with the signal's status,
+// or stops until SIGCONT. Only async-signal-safe calls.
+void take_default_action(int signal_number) {
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
     sigemptyset(&plain.sa_mask);
@@ -118,25 +100,44 @@ void default_action_with_terminal_restored(int signal_number) {
     sigaddset(&just_this, signal_number);
     sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
     raise(signal_number);
-    // Back from a stop: the read in progress puts its mode back.
-    sigaction(signal_number, &ours, nullptr);
+    sigaction(signal_number, &ours, nullptr); // back from a stop
+}
+
+void end_with_terminal_restored(int signal_number) {
+    const int saved_errno = errno;
+    restore_terminal();
+    take_default_action(signal_number);
+    errno = saved_errno;
+}
+
+void stop_with_terminal_restored(int signal_number) {
+    const int saved_errno = errno;
+    restore_terminal();
+    state.stopped = 1;
+    take_default_action(signal_number);
+    state.continued = 1; // the reads put key mode back
     errno = saved_errno;
 }
 
 void note_continue(int /*signal_number*/) {
     state.continued = 1;
+    state.continues = static_cast<sig_atomic_t>(state.continues + 1);
 }
 
-void install(int signal_number, void (*handler)(int)) {
+// Installs handler for the signal; one that the program was started ignoring,
+// say under nohup, stays ignored unless always is set.
+void install(int signal_number, void (*handler)(int), bool always = false) {
     struct sigaction current {};
     sigaction(signal_number, nullptr, &current);
-    if (current.sa_handler == SIG_IGN) {
-        return; // started ignoring it, say under nohup: keep it so
+    if (current.sa_handler == SIG_IGN && !always) {
+        return;
     }
     struct sigaction ours {};
     ours.sa_handler = handler;
     sigemptyset(&ours.sa_mask);
-    ours.sa_flags = SA_RESTART;
+    // No SA_RESTART: a read that a stop interrupts returns, so that the
+    // screen is drawn again before the register waits on.
+    ours.sa_flags = 0;
     sigaction(signal_number, &ours, nullptr);
 }
 
@@ -148,11 +149,38 @@ void uninstall(int signal_number) {
     }
 }
 
-// Output that cannot be written is lost work the operator would not see:
+// Calls handle(signal) for every signal whose default action ends the
+// program, real-time ones included.
+template <typename Handle> void for_each_ending_signal(Handle handle) {
+    for (const int signal_number : ending_signals) {
+        handle(signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        handle(signal_number);
+    }
+}
+
+// A background job that reads is stopped until it is brought to the
+// foreground, as the terminal would stop it. Where it cannot be stopped
+// (SIGTTIN ignored, or an orphaned job that no shell can continue) it goes
+// on, and its reads find that the input has ended.
+void wait_for_foreground(const sigset_t& waiting_mask) {
+    while (!in_foreground()) {
+        const sig_atomic_t before = state.continues;
+        sigset_t usual;
+        sigprocmask(SIG_SETMASK, &waiting_mask, &usual); // the SIGCONT that ends the stop
+        kill(0, SIGTTIN);
+        sigprocmask(SIG_SETMASK, &usual, nullptr);
+        if (state.continues == before) {
+            return;
+        }
+    }
+}
+
+// A read that fails for good, unlike a hang-up, means the wrong input:
 // end the program and say so.
-[[noreturn]] void fail_to_write(int error) {
+[[noreturn]] void fail(std::string_view what, int error) {
     restore_terminal();
-    constexpr std::string_view what = "attendance: cannot write to standard output: ";
     const char* reason = std::strerror(error);
     const ssize_t ignored[] = {::write(STDERR_FILENO, what.data(), what.size()),
                                ::write(STDERR_FILENO, reason, std::strlen(reason)),
@@ -161,28 +189,47 @@ void uninstall(int signal_number) {
     _exit(1);
 }
 
-void wait_for_output() {
-    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+void wait_for_output(int descriptor) {
+    pollfd output{descriptor, POLLOUT, 0};
     while (poll(&output, 1, -1) < 0 && errno == EINTR) {
     }
 }
 
-// Writes all of bytes, waiting while the output is full.
-void put(std::string_view bytes, bool to_terminal) {
+// Writes all of bytes to descriptor, waiting while it is full. A terminal
+// that has hung up takes nothing: the next read ends the program.
+void put(int descriptor, std::string_view bytes, bool hang_up_possible) {
     while (!bytes.empty()) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
         if (put > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(put));
         } else if (put < 0 && errno == EINTR) {
             continue;
         } else if (put < 0 && errno == EAGAIN) {
-            wait_for_output(); // a non-blocking output with a slow reader
-        } else if (put < 0 && errno == EIO && to_terminal) {
-            return; // the terminal hung up: the next read ends the program
+            wait_for_output(descriptor); // a non-blocking output with a slow reader
+        } else if (put < 0 && errno == EIO && hang_up_possible) {
+            return;
         } else {
-            fail_to_write(put < 0 ? errno : ENOSPC);
+            // Output that cannot be written is lost work the operator would not see.
+            fail("attendance: cannot write to standard output: ", put < 0 ? errno : ENOSPC);
         }
     }
+}
+
+// Standard output is the very terminal standard input is.
+bool same_terminal(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+           first.st_rdev == second.st_rdev;
+}
+
+bool writable(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+int key(cc_t c) {
+    return c == _POSIX_VDISABLE ? -1 : int{c};
 }
 
 } // namespace
@@ -190,18 +237,21 @@ void put(std::string_view bytes, bool to_terminal) {
 terminal::terminal()
     : input_is_terminal_(isatty(STDIN_FILENO) == 1),
       output_is_terminal_(isatty(STDOUT_FILENO) == 1) {
-    if (!input_is_terminal_ || tcgetattr(STDIN_FILENO, &state.saved) != 0) {
-        input_is_terminal_ = false;
+    for (const int signal_number : synchronous_signals) {
+        install(signal_number, end_with_terminal_restored, true);
+        sigset_t just_this;
+        sigemptyset(&just_this);
+        sigaddset(&just_this, signal_number);
+        sigprocmask(SIG_UNBLOCK, &just_this, nullptr); // a blocked fault kills outright
+    }
+    if (!input_is_terminal_) {
         return;
     }
-    state.line = line_settings(state.saved);
-    state.key = key_settings(state.line);
     state.own_group = getpgrp();
-    state.valid = 1;
-    for_each_ending_signal(
-        [](int signal_number) { install(signal_number, default_action_with_terminal_restored); });
-    install(SIGTSTP, default_action_with_terminal_restored);
-    install(SIGCONT, note_continue);
+    install(SIGCONT, note_continue, true);
+    for (const int signal_number : stop_signals) {
+        install(signal_number, stop_with_terminal_restored);
+    }
     // A continue is taken only while waiting for input, where nothing is
     // half written and the screen can be drawn again.
     sigset_t cont;
@@ -209,51 +259,63 @@ terminal::terminal()
     sigaddset(&cont, SIGCONT);
     sigprocmask(SIG_BLOCK, &cont, &waiting_mask_);
     sigdelset(&waiting_mask_, SIGCONT);
-    apply(mode::line);
+    wait_for_foreground(waiting_mask_);
+    if (tcgetattr(STDIN_FILENO, &state.saved) != 0) {
+        input_is_terminal_ = false;
+        return;
+    }
+    state.keys = key_settings(state.saved);
+    state.stopped = 0;
+    state.continued = 0;
+    state.valid = 1;
+    for_each_ending_signal(
+        [](int signal_number) { install(signal_number, end_with_terminal_restored); });
+    put_settings(state.keys);
+    output_is_input_ = same_terminal(STDIN_FILENO, STDOUT_FILENO);
+    echo_to_ = writable(STDIN_FILENO) ? STDIN_FILENO : output_is_input_ ? STDOUT_FILENO : -1;
 }
 
 terminal::~terminal() {
-    if (state.valid != 0) {
-        restore_terminal();
-        for_each_ending_signal(uninstall);
-        uninstall(SIGTSTP);
-        uninstall(SIGCONT);
-        state.valid = 0;
+    restore_terminal();
+    state.valid = 0;
+    for_each_ending_signal(uninstall);
+    for (const int signal_number : stop_signals) {
+        uninstall(signal_number);
     }
 }
 
-editing_keys terminal::line_editing() const {
-    const auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : int{c}; };
-    return {key(state.line.c_cc[VERASE]), key(state.line.c_cc[VWERASE]),
-            key(state.line.c_cc[VKILL]), key(state.line.c_cc[VEOF])};
-}
-
-void terminal::apply(mode m) {
-    if (input_is_terminal_ && (m == mode::key ? raw_mode_on() : raw_mode_off())) {
-        applied_ = m;
-    }
+line_settings terminal::line_editing() const {
+    const termios& saved = state.saved;
+    const auto flag = [&](tcflag_t f) { return (saved.c_lflag & f) != 0; };
+    return {.erase = key(saved.c_cc[VERASE]),
+            .word_erase = key(saved.c_cc[VWERASE]),
+            .kill = key(saved.c_cc[VKILL]),
+            .end_of_file = key(saved.c_cc[VEOF]),
+            .literal_next = key(saved.c_cc[VLNEXT]),
+            .reprint = key(saved.c_cc[VREPRINT]),
+            .end_of_line = key(saved.c_cc[VEOL]),
+            .end_of_line_2 = key(saved.c_cc[VEOL2]),
+            .extended = flag(IEXTEN),
+            .echo_erase = flag(ECHOE),
+            .echo_kill = flag(ECHOK),
+            .echo_kill_erase = flag(ECHOKE),
+            .echo_control = flag(ECHOCTL)};
 }
 
 std::size_t terminal::read(char* buffer, std::size_t size) {
     for (;;) {
-        if (input_is_terminal_) {
-            wait_for_input(-1);
-        }
+        wait_for_input(-1);
         const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-        if (got > 0) {
-            if (output_is_terminal_ && wanted_ == mode::line) {
-                screen_.add({buffer, static_cast<std::size_t>(got)}); // the terminal echoed it
-            }
+        if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
-        if (got == 0) {
-            return 0;
+        if (errno == EINTR || errno == EAGAIN) {
+            continue; // a stop, or standard input left non-blocking: wait again
         }
-        if (errno == EAGAIN) {
-            wait_for_input(-1); // standard input left non-blocking: wait for its bytes
-        } else if (errno != EINTR) {
-            return 0; // a hung-up terminal (EIO) or a broken descriptor: input has ended
+        if (errno == EIO && input_is_terminal_) {
+            return 0; // the terminal hung up, or a background job that cannot stop
         }
+        fail("attendance: cannot read standard input: ", errno);
     }
 }
 
@@ -263,32 +325,11 @@ bool terminal::readable_within(int timeout_ms) {
 
 bool terminal::wait_for_input(int timeout_ms) {
     for (;;) {
-        if (input_is_terminal_ && (state.continued != 0 || state.stopped != 0)) {
-            state.continued = 0;
+        if (input_is_terminal_) {
             after_continue();
         }
-        if (input_is_terminal_ && !in_foreground()) {
-            // A background job that reads stops until it is brought to the
-            // foreground, as the terminal would stop it; where it cannot be
-            // stopped the read itself reports the error.
-            state.stopped = 1;
-            kill(0, SIGTTIN);
-            // Stopped and then continued, the SIGCONT waits to be let in.
-            // Without it the job could not be stopped (SIGTTIN ignored, or
-            // no shell left to continue it), and the read reports that.
-            const timespec no_time{0, 0};
-            ppoll(nullptr, 0, &no_time, &waiting_mask_);
-            if (state.continued == 0) {
-                state.stopped = 0;
-                return true;
-            }
-            continue;
-        }
-        if (input_is_terminal_ && applied_ != wanted_) {
-            apply(wanted_);
-        }
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+        const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
         const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout,
                                 input_is_terminal_ ? &waiting_mask_ : nullptr);
         if (ready >= 0) {
@@ -301,45 +342,47 @@ bool terminal::wait_for_input(int timeout_ms) {
 }
 
 void terminal::after_continue() {
+    if (state.continued == 0) {
+        return;
+    }
+    state.continued = 0;
+    wait_for_foreground(waiting_mask_); // continued in the background: the screen is the shell's
+    state.continued = 0;
+    if (!in_foreground()) {
+        return;
+    }
     termios now{};
-    const bool changed = tcgetattr(STDIN_FILENO, &now) != 0 ||
-                         !same_mode(now, wanted_ == mode::key ? state.key : state.line) ||
-                         applied_ != wanted_;
+    const bool changed = tcgetattr(STDIN_FILENO, &now) != 0 || !in_key_mode(now);
     if (state.stopped == 0 && !changed) {
         return; // a continue without a stop: nothing to put back
     }
-    if (!in_foreground()) {
-        return; // continued in the background: the screen is the shell's until fg
-    }
     state.stopped = 0;
-    applied_ = mode::unknown;
-    apply(wanted_);
+    put_settings(state.keys);
     if (output_is_terminal_) {
-        put(clear_sequence, true);
-        put(screen_.shown(), true);
+        put(STDOUT_FILENO, clear_sequence, output_is_input_);
+        put(STDOUT_FILENO, screen_.shown(), output_is_input_);
     }
-}
-
-void terminal::enter_key_mode() {
-    wanted_ = mode::key;
-    apply(mode::key);
-}
-
-void terminal::leave_key_mode() {
-    wanted_ = mode::line;
-    apply(mode::line);
 }
 
 void terminal::write(const char* bytes, std::size_t size) {
     if (output_is_terminal_) {
         screen_.add({bytes, size});
     }
-    put({bytes, size}, output_is_terminal_);
+    put(STDOUT_FILENO, {bytes, size}, output_is_input_);
+}
+
+void terminal::echo(const char* bytes, std::size_t size) {
+    if (output_is_terminal_) {
+        screen_.add({bytes, size});
+    }
+    if (echo_to_ >= 0) {
+        put(echo_to_, {bytes, size}, echo_to_ == STDIN_FILENO || output_is_input_);
+    }
 }
 
 void terminal::clear_screen() {
     screen_.clear();
-    put(clear_sequence, output_is_terminal_);
+    put(STDOUT_FILENO, clear_sequence, output_is_input_);
 }
 
 } // namespace console

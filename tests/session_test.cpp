@@ -234,164 +234,160 @@ TEST(session, a_full_day_list_refuses_the_32nd_day_before_the_prompts) {
 
 namespace {
 
-// A session on a terminal whose bytes arrive chunk bytes at a time (0: a
-// line at a time), with the terminal's echo on the screen.
-std::string on_a_terminal(const std::string& input, std::size_t chunk) {
-    byte_device dev(input, {.input_is_terminal = true, .output_is_terminal = true, .chunk = chunk});
+const std::string clear = "\x1b[H\x1b[2J";
+
+// A session at a terminal whose keys arrive chunk bytes at a time (0: all
+// at once), with the register's echo on the screen.
+std::string on_a_terminal(const std::string& input, std::size_t chunk = 1,
+                          console::line_settings editing = {}) {
+    byte_device dev(input, {.input_is_terminal = true,
+                            .output_is_terminal = true,
+                            .chunk = chunk,
+                            .editing = editing});
     employee_table table;
     {
         console::console con(dev);
         run_menu(table, con);
     }
     EXPECT_EQ(broken_invariant(table), nullptr);
-    EXPECT_EQ(dev.key_modes, 0);
     return dev.output;
 }
 
-// However the operator's bytes are bunched when they arrive, each goes to
-// the read it was typed for, and the screen shows what slow typing shows.
-TEST(typed_ahead, gives_the_outcome_and_screen_of_slow_typing) {
-    for (const std::string input :
-         {"1ali\nx1reza\nx3x9", "1ali reza\nx1x3x9", "1ali\nx2ali 8 0 16 30\nx4ali\nx5ali\nx9",
-          "1ali\nx2bob 8 0 16 30\nx1reza\nx3x9", "1ali\nx2ali 8:30 9\nx4ali\nx9",
-          "1\xd8\xb9\xd9\x84\xdb\x8c\nx\x1b[A\x1b[Bx3x9",
-          "1a\xe2\x82\xac"
-          "b\xf0\x9f\x98\x80\nx3x9",
-          "1\x04x1al\x04i\nx3x9"}) {
-        const std::string slow = on_a_terminal(input, 0);
-        for (const std::size_t chunk : {1U, 2U, 3U, 5U, 8U, 13U, 64U, 4096U}) {
-            EXPECT_EQ(on_a_terminal(input, chunk), slow)
-                << testing::PrintToString(input) << " in chunks of " << chunk;
-        }
+// The screen of a terminal session: each answer stands on a cleared screen
+// under the menu.
+std::string terminal_screens(std::initializer_list<std::string> answers) {
+    std::string out;
+    for (const std::string& answer : answers) {
+        out += clear + menu + answer;
     }
+    return out;
 }
 
-TEST(typed_ahead, a_pasted_line_is_shown_once_where_its_prompt_takes_it) {
-    EXPECT_EQ(on_a_terminal("1ali\nx9", 4096),
-              "\x1b[H\x1b[2J" + menu + "1\nEnter ID:ali\nDarj shod\n\x1b[H\x1b[2J" + menu + "9\n");
-}
-
-} // namespace
-
-namespace {
-
-// Erase keys typed ahead edit the line as the terminal's line mode would,
-// down to nothing, without reaching into what came before the line.
-TEST(typed_ahead, is_edited_before_a_line_read_takes_it) {
-    const std::string erase(12, '\x7f');
-    const std::string listing = "3\nID karmandan\n============\n0)ali\n";
-    // All of it typed ahead while the menu waited for its key.
-    constexpr std::size_t at_once = 4096;
-    EXPECT_NE(on_a_terminal("1ab" + erase + "\nali\nx3x9", at_once).find(listing),
-              std::string::npos);
-    EXPECT_NE(on_a_terminal("1alx\x7fi\nx3x9", at_once).find(listing), std::string::npos);
-    EXPECT_NE(on_a_terminal("1reza\x15"
-                            "ali\nx3x9",
-                            at_once)
-                  .find(listing),
-              std::string::npos);
-    // Ctrl-D ends the line it is on; at the line's start, the read's input.
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, at_once}) {
-        EXPECT_EQ(on_a_terminal("1\x04x1al\x04i\nx3x9", chunk),
-                  "\x1b[H\x1b[2J" + menu + "1\nEnter ID:No ID entered.\n\x1b[H\x1b[2J" + menu +
-                      "1\nEnter ID:ali\nDarj shod\n\x1b[H\x1b[2J" + menu + listing +
-                      "\x1b[H\x1b[2J" + menu + "9\n")
-            << chunk;
-    }
-    // Erased whole and never ended, however it arrives: nothing is registered.
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{14}, at_once}) {
-        EXPECT_EQ(on_a_terminal("1" + erase, chunk).find("Darj shod"), std::string::npos) << chunk;
-    }
-}
-
-} // namespace
-
-namespace {
-
-// A word ended by Ctrl-D looks at the next line for more of itself; when
-// that line starts with a space, the key reads that follow take their keys
-// from its front, and the end Ctrl-D gave it must move with them.
-TEST(typed_ahead, keys_taken_from_a_line_ended_by_ctrl_d_keep_its_end_in_place) {
-    const std::string clear = "\x1b[H\x1b[2J";
-    const std::string listed = "3\nID karmandan\n============\n0)ab\n";
-    EXPECT_EQ(on_a_terminal("1ab\x04 3\x04x1cd\nx3x9", 4096),
-              clear + menu + "1\nEnter ID:ab 3Darj shod\n" + clear + menu + listed + clear + menu +
-                  "1\nEnter ID:cd\nDarj shod\n" + clear + menu + listed + "1)cd\n" + clear + menu +
-                  "9\n");
-}
-
-} // namespace
-
-namespace {
-
-// A terminal whose reads return the given results in turn, then the end of
-// input. A result marked after_switch has come only once line mode is back:
-// the console finds it when it looks just after leaving key mode.
-class scripted_terminal final : public console::device {
-public:
-    struct read_result {
-        std::string_view bytes;
-        bool after_switch = false;
-    };
-    explicit scripted_terminal(std::span<const read_result> reads) : reads_(reads) {}
-
-    bool input_is_terminal() const override { return true; }
-    bool output_is_terminal() const override { return true; }
-    console::editing_keys line_editing() const override { return {}; }
-    std::size_t read(char* buffer, std::size_t size) override {
-        if (next_ == reads_.size()) {
-            return 0;
-        }
-        const std::size_t n = reads_[next_].bytes.copy(buffer, size);
-        if (!key_mode_) {
-            output.append(buffer, n); // the terminal's echo
-        }
-        ++next_;
-        return n;
-    }
-    bool readable_within(int timeout_ms) override {
-        return next_ < reads_.size() &&
-               (timeout_ms != 0 || (reads_[next_].after_switch && !key_mode_));
-    }
-    void enter_key_mode() override { key_mode_ = true; }
-    void leave_key_mode() override { key_mode_ = false; }
-    void write(const char* bytes, std::size_t size) override { output.append(bytes, size); }
-    void clear_screen() override { output += "<clear>"; }
-
-    std::string output;
-
-private:
-    std::span<const read_result> reads_;
-    std::size_t next_ = 0;
-    bool key_mode_ = false;
+struct terminal_case {
+    const char* name;
+    std::string input;
+    std::string screen;
 };
 
-std::string session_of(std::initializer_list<scripted_terminal::read_result> reads) {
-    scripted_terminal dev({reads.begin(), reads.size()});
+void PrintTo(const terminal_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class at_a_terminal : public testing::TestWithParam<terminal_case> {};
+
+// Every byte takes the one path however the bytes are bunched when they
+// arrive: a byte at a time, a few, or all at once give the same screen.
+TEST_P(at_a_terminal, every_chunking_gives_the_screen_of_slow_typing) {
+    const terminal_case& c = GetParam();
+    for (const std::size_t chunk : {1U, 2U, 3U, 5U, 8U, 13U, 64U, 0U}) {
+        EXPECT_EQ(on_a_terminal(c.input, chunk), c.screen) << "in chunks of " << chunk;
+    }
+}
+
+const std::string listing = "3\nID karmandan\n============\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, at_a_terminal,
+    testing::Values(
+        terminal_case{"a_line_is_echoed_as_typed", "1ali\nx9",
+                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "9\n"})},
+        terminal_case{"keys_and_lines_each_go_to_their_read", "1ali\nx1reza\nx3x9",
+                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
+                                        "1\nEnter ID:reza\nDarj shod\n",
+                                        listing + "0)ali\n1)reza\n", "9\n"})},
+        // A word left on a line answers the next prompt that reads a word,
+        // shown after it; key reads never see it.
+        terminal_case{"a_word_left_on_a_line_is_shown_at_the_prompt_it_answers",
+                      "1ali reza\nx1x3x9",
+                      terminal_screens({"1\nEnter ID:ali reza\nDarj shod\n",
+                                        "1\nEnter ID:reza\nDarj shod\n",
+                                        listing + "0)ali\n1)reza\n", "9\n"})},
+        terminal_case{"times_typed_on_the_id_line_are_shown_at_their_prompts",
+                      "1ali\nx2ali 8 5 17 30\nx4ali\nx9",
+                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
+                                        "2\nEnter ID:ali 8 5 17 30\nSaat e Vorod : 8\n"
+                                        "Daghighe e Vorod : 5\nSaat e Khoroj : 17\n"
+                                        "Daghighe e Khoroj : 30\nSabt shod",
+                                        "4\nEnter ID:ali\nVorod: 8:5    Khoroj: 17:30  \n",
+                                        "9\n"})},
+        // A refused command drops the rest of its line: nothing of it
+        // answers a later prompt.
+        terminal_case{"a_refused_command_drops_the_rest_of_its_line",
+                      "2bob 8 0 16 30\nx1reza\nx3x9",
+                      terminal_screens({"2\nEnter ID:bob 8 0 16 30\nID not found\n",
+                                        "1\nEnter ID:reza\nDarj shod\n", listing + "0)reza\n",
+                                        "9\n"})},
+        // Ctrl-D after a word ends the answer with it; at the line's start
+        // it ends that prompt's input, and the next read takes fresh keys.
+        terminal_case{"ctrl_d_ends_the_answer", "1\x04x1ali\x04x3x9",
+                      terminal_screens({"1\nEnter ID:No ID entered.\n",
+                                        "1\nEnter ID:ali\nDarj shod\n", listing + "0)ali\n",
+                                        "9\n"})},
+        terminal_case{"a_bad_number_stores_nothing", "1ali\nx2ali\n8:30 9\nx4ali\nx9",
+                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
+                                        "2\nEnter ID:ali\nSaat e Vorod : 8:30 9\n"
+                                        "Invalid number.\n",
+                                        "4\nEnter ID:ali\n", "9\n"})},
+        // Erase, word erase and kill edit the line before any read takes it;
+        // an erase at the line's start does nothing.
+        terminal_case{"the_line_is_edited_before_it_is_read",
+                      "1\x7f"
+                      "alx\x7fi\nx1one two\x17\x17three\nx1reza\x15"
+                      "bob\nx3x9",
+                      terminal_screens({"1\nEnter ID:alx\b \bi\nDarj shod\n",
+                                        "1\nEnter ID:one two\b \b\b \b\b \b\b \b\b \b\b \b\b \b"
+                                        "three\nDarj shod\n",
+                                        "1\nEnter ID:reza\b \b\b \b\b \b\b \bbob\nDarj shod\n",
+                                        listing + "0)ali\n1)three\n2)bob\n", "9\n"})},
+        // An erase takes back a whole UTF-8 character: the Persian ID stays
+        // valid UTF-8.
+        terminal_case{"an_erase_takes_back_a_whole_persian_letter",
+                      "1\xd8\xb9\xd9\x84\xdb\x8c\x7f\nx3x9",
+                      terminal_screens({"1\nEnter ID:\xd8\xb9\xd9\x84\xdb\x8c\b \b\nDarj shod\n",
+                                        listing + "0)\xd8\xb9\xd9\x84\n", "9\n"})},
+        // Arrow keys at the menu are keys of their own; at a prompt they are
+        // typed text, shown as line mode shows controls.
+        terminal_case{"arrow_keys_at_the_menu_and_in_a_line", "\x1b[Ax1a\x1b[Bb\nx9",
+                      terminal_screens({"\nInvalid Selection.\n",
+                                        "1\nEnter ID:a^[[Bb\nID may not contain control "
+                                        "characters.\n",
+                                        "9\n"})},
+        // Bracketed-paste markers left on by an earlier program are neither
+        // keys nor text.
+        terminal_case{"paste_markers_are_dropped", "\x1b[200~1ali\n\x1b[201~x1b\x1b[200~ob\nx3x9",
+                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
+                                        "1\nEnter ID:bob\nDarj shod\n", listing + "0)ali\n1)bob\n",
+                                        "9\n"})}),
+    [](const testing::TestParamInfo<terminal_case>& param) {
+        return std::string(param.param.name);
+    });
+
+// A pasted line of any length is one line: line mode keeps its first 4095
+// bytes and drops the rest up to its end, and nothing of it reaches the
+// menu as keys.
+TEST(at_a_terminal, a_line_of_any_length_is_one_line) {
+    for (const std::size_t length : {4094U, 4095U, 4096U, 16384U, 16385U, 100000U}) {
+        const std::string screen =
+            on_a_terminal("1" + std::string(length, '9') + "\nx1bob\nx3x9", 0);
+        EXPECT_NE(screen.find("ID is too long (at most 19 bytes).\n"), std::string::npos)
+            << length;
+        EXPECT_NE(screen.find(listing + "0)bob\n" + clear + menu + "9\n"), std::string::npos)
+            << length;
+        EXPECT_EQ(screen.find("Invalid Selection."), std::string::npos) << length;
+    }
+}
+
+// With standard output a file, what the operator types is shown on the
+// terminal and the file holds none of it.
+TEST(at_a_terminal, echo_goes_to_the_terminal_and_output_to_standard_output) {
+    byte_device dev("1ali reza\nx1x9", {.input_is_terminal = true});
     employee_table table;
     {
         console::console con(dev);
         run_menu(table, con);
     }
-    return dev.output;
-}
-
-// Line mode turns a Ctrl-D at an empty line into a read of nothing. Just
-// after a key read it is found before any line read runs: it belongs to the
-// line read that follows, after the bytes typed ahead, and to no key read.
-TEST(typed_ahead, an_end_of_file_just_after_the_switch_ends_the_next_line_read) {
-    const std::string listed = "3\nID karmandan\n============\n";
-    for (const std::string_view typed : {"1ab", "1ab "}) {
-        EXPECT_EQ(session_of({{typed}, {"", true}, {"x"}, {"3"}}),
-                  "<clear>" + menu + "1\nEnter ID:" + std::string(typed.substr(1)) +
-                      "Darj shod\n<clear>" + menu + listed + "0)ab\n")
-            << typed;
-    }
-    EXPECT_EQ(session_of({{"1"}, {"", true}, {"x"}, {"3"}}),
-              "<clear>" + menu + "1\nEnter ID:No ID entered.\n<clear>" + menu + listed);
-    // A key read comes first: the end of file was for no line read.
-    EXPECT_EQ(session_of({{"3"}, {"", true}, {"x"}, {"1"}, {"cd\n"}}),
-              "<clear>" + menu + listed + "<clear>" + menu + "1\nEnter ID:cd\nDarj shod\n");
+    EXPECT_EQ(dev.echoed, "1ali reza\n1reza\n9"); // a key wait's key is not shown
+    EXPECT_EQ(dev.output, screens({"\nEnter ID:Darj shod\n", "\nEnter ID:Darj shod\n", "\n"}));
 }
 
 } // namespace

@@ -34,6 +34,20 @@ def process_state(pid):
         return stat.read().rsplit(")", 1)[1].split()[0]
 
 
+# The calls the register waits for input in: ppoll, or read itself.
+_WAITS_FOR_INPUT = {"271", "0"}
+
+
+def waiting_for_input(pid):
+    """The process is asleep in a wait for input."""
+    try:
+        with open("/proc/%d/syscall" % pid) as call:
+            number = call.read().split()[0]
+    except (OSError, IndexError):
+        return False
+    return process_state(pid) == "S" and number in _WAITS_FOR_INPUT
+
+
 class Session:
     """One run of the program on the slave side of a fresh pseudo-terminal,
     as a shell runs a foreground job: a session leader holds the terminal as
@@ -88,11 +102,12 @@ class Session:
                 raise AssertionError("timed out waiting for " + what)
             time.sleep(0.002)
 
-    def wait_key_mode(self):
-        self.wait_until(self.in_key_mode, "a key read")
+    def reading(self):
+        """The program waits for input: asleep in a wait on its keys."""
+        return waiting_for_input(self.pid)
 
-    def wait_line_mode(self):
-        self.wait_until(lambda: not self.in_key_mode(), "a line read")
+    def wait_reading(self):
+        self.wait_until(self.reading, "a read")
 
     def read_bytes(self, count):
         """The next count bytes of the screen."""
@@ -127,15 +142,13 @@ class Session:
             raise AssertionError("unexpected output %r" % extra)
 
     def press(self, key, then):
-        """Presses key at a key read; the screen then shows `then`."""
-        self.wait_key_mode()
+        """Presses key; the screen then shows `then`."""
         os.write(self.master, key)
         self.expect(then)
 
     def type_line(self, text, then):
-        """Types a line at a line read; the terminal echoes it, then the
-        screen shows `then`."""
-        self.wait_line_mode()
+        """Types a line; the register echoes it, then the screen shows
+        `then`."""
         os.write(self.master, text + b"\n")
         self.expect(text + b"\r\n" + then)
 
@@ -211,14 +224,14 @@ class Session:
 def at_key_read(s):
     """The first menu is on the screen and the program waits for its key."""
     s.expect(SCREEN)
-    s.wait_key_mode()
+    s.wait_reading()
 
 
 def at_line_read(s):
     """Key 1 asks for an ID and the program waits for its line."""
     s.expect(SCREEN)
     s.press(b"1", b"1\r\nEnter ID:")
-    s.wait_line_mode()
+    s.wait_reading()
 
 
 def _lead_session(slave, report, commands, options):
@@ -255,14 +268,15 @@ def _lead_session(slave, report, commands, options):
         argv = RUNNER + [BINARY]
         os.execvp(argv[0], argv)
     os.setpgid(job, job)
-    if not background:
-        os.tcsetpgrp(slave, job)
-    os.write(go_w, b"go")
     # A hang-up ends the program through its own input, not through us.
     signal.signal(signal.SIGHUP, signal.SIG_IGN)
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
-    os.write(report, b"%d\n" % job)
+    # The shell's own settings, read before the job runs and changes them.
     shell_settings = termios.tcgetattr(slave)
+    if not background:
+        os.tcsetpgrp(slave, job)
+    os.write(go_w, b"go")
+    os.write(report, b"%d\n" % job)
     while True:
         _, status, usage = os.wait4(job, os.WUNTRACED if job_control else 0)
         if os.WIFEXITED(status) or os.WIFSIGNALED(status):

@@ -77,7 +77,7 @@ class CommandsUnderATerminal(unittest.TestCase):
             op.register(b"abcdefghijklmnopqrst", b"ID is too long (at most 19 bytes).\r\n")
             # Ctrl-D at an empty line ends the input; the operator goes on.
             op.menu(b"1", b"Enter ID:")
-            s.wait_line_mode()
+            s.wait_reading()
             os.write(s.master, b"\x04")
             s.expect(b"No ID entered.\r\n")
             op.next_menu()
@@ -108,13 +108,13 @@ class CommandsUnderATerminal(unittest.TestCase):
         with Session() as s:
             op = Operator(s)
             op.menu(b"1", b"Enter ID:")
-            s.wait_line_mode()
+            s.wait_reading()
             # A wrong letter erased, then a whole wrong line killed (Ctrl-U).
             os.write(s.master, b"alx\x7fi\n")
             s.expect(b"alx\b \bi\r\nDarj shod\r\n")
             op.next_menu()
             op.menu(b"5", b"Enter ID:")
-            s.wait_line_mode()
+            s.wait_reading()
             os.write(s.master, b"bob\x15ali\n")
             s.expect(b"bob" + b"\b \b" * 3 + b"ali\r\nKarkard = 0:0\r\n")
 

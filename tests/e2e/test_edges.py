@@ -96,13 +96,13 @@ class StopAndContinue(unittest.TestCase):
             s.press(b" ", SCREEN)
             listing = b"3\r\nID karmandan\r\n============\r\n0)ali\r\n"
             s.press(b"3", listing)
-            s.wait_key_mode()  # a Ctrl-Z that came sooner is echoed by line mode
+            s.wait_reading()  # a Ctrl-Z that came sooner is echoed by line mode
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             s.wait_until(lambda: not s.in_key_mode(), "the shell's own settings")
             s.fg()
             s.expect(SCREEN + listing)
-            s.wait_key_mode()
+            s.wait_reading()
             s.press(b"x", SCREEN)
 
     def test_ctrl_z_at_a_line_read_then_fg_reads_the_line_in_line_mode(self):
@@ -169,7 +169,7 @@ class ControlsPastAscii(unittest.TestCase):
                        b"\xed\xa0\x80": b"ID is not valid UTF-8.\r\n"}
             for ident, answer in refused.items():
                 s.press(b"1", b"1\r\nEnter ID:")
-                s.wait_line_mode()
+                s.wait_reading()
                 os.write(s.master, ident + b"\n")
                 s.read_bytes(len(ident) + 2)  # the terminal's echo
                 s.expect(answer)

@@ -64,7 +64,7 @@ def pasted(data):
     """The screen of data arriving all at once at the first menu."""
     with Session() as s:
         s.expect(SCREEN)
-        s.wait_key_mode()
+        s.wait_reading()
         s.paste(data)
         status = s.wait_exit()
         return SCREEN + _drain(s, 0.1), status
@@ -74,7 +74,7 @@ class TypedAhead(unittest.TestCase):
     def test_a_pasted_line_is_shown_where_its_prompt_takes_it(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.wait_key_mode()
+            s.wait_reading()
             s.paste(b"1ali\n")
             s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n")
             s.quiet()
@@ -83,7 +83,7 @@ class TypedAhead(unittest.TestCase):
     def test_keys_and_lines_pasted_together_each_go_to_their_read(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.wait_key_mode()
+            s.wait_reading()
             s.paste(b"1ali\nx1reza\nx3")
             s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n" + SCREEN +
                      b"1\r\nEnter ID:reza\r\nDarj shod\r\n" + SCREEN +
@@ -93,7 +93,7 @@ class TypedAhead(unittest.TestCase):
     def test_a_key_pasted_after_a_line_answers_the_key_wait(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.wait_key_mode()
+            s.wait_reading()
             s.paste(b"1ali\nx")
             s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n" + SCREEN)
             s.quiet()
@@ -101,7 +101,7 @@ class TypedAhead(unittest.TestCase):
     def test_keystrokes_bunched_by_a_slow_link(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.wait_key_mode()
+            s.wait_reading()
             s.paste(b"1a")
             time.sleep(0.2)
             s.paste(b"li\n")
@@ -117,7 +117,7 @@ class TypedAhead(unittest.TestCase):
         for typed, shown, ident in edits:
             with self.subTest(typed=typed), Session() as s:
                 s.expect(SCREEN)
-                s.wait_key_mode()
+                s.wait_reading()
                 s.paste(b"1" + typed + b"\nx3")
                 s.expect(b"1\r\nEnter ID:" + shown + b"\r\nDarj shod\r\n" + SCREEN +
                          LISTED + b"0)" + ident + b"\r\n")
@@ -125,7 +125,7 @@ class TypedAhead(unittest.TestCase):
     def test_a_pasted_line_longer_than_the_buffer_is_one_refused_id(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.wait_key_mode()
+            s.wait_reading()
             s.paste(b"1" + b"a" * 40000 + b"\nx1bob\nx3")
             screen = b""
             deadline = time.monotonic() + 10

@@ -9,7 +9,7 @@ class MenuUnderATerminal(unittest.TestCase):
     def test_first_screen_is_a_cleared_screen_and_the_menu(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.wait_key_mode()
+            s.wait_reading()
             s.quiet()
 
     def test_invalid_key_then_a_silent_key_wait_then_the_menu(self):

@@ -35,7 +35,7 @@ class Signals(unittest.TestCase):
             s.signal(signal.SIGWINCH)
             s.quiet()
             s.press(b"1", b"1\r\nEnter ID:")
-            s.wait_line_mode()
+            s.wait_reading()
             s.signal(signal.SIGWINCH)
             s.quiet()
             s.type_line(b"ali", b"Darj shod\r\n")
@@ -74,7 +74,7 @@ class Suspend(unittest.TestCase):
         with Session() as s:
             at_line_read(s)
             s.type_line(b"ali reza", b"Darj shod\r\n")
-            s.wait_key_mode()
+            s.wait_reading()
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             s.signal(signal.SIGCONT)

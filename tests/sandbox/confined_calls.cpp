@@ -205,7 +205,6 @@ int main() {
         say(screen, "unconfined\n");
         return 77;
     }
-    screen.enter_key_mode(); // the settings the end must restore
     say(screen, "call? ");
     char line[64];
     const std::string_view name = read_line(screen, line);

@@ -37,7 +37,7 @@ class TheRegister(unittest.TestCase):
     def test_at_the_menu_under_a_terminal_it_is_confined_and_a_whole_session_works(self):
         with Session() as s:
             op = Operator(s)
-            s.wait_key_mode()
+            s.wait_reading()
             self.assertEqual(confinement(s.pid), ("1", "2"))
             op.register(b"ali")
             op.record(b"ali", b"8 5 17 30")
@@ -82,7 +82,7 @@ class CallsFromInside(unittest.TestCase):
         s = Session()
         try:
             s.expect(b"call? ")
-            s.wait_key_mode()
+            s.wait_reading()
         except BaseException:
             s.close()
             raise
