@@ -1,8 +1,8 @@
 #pragma once
 
+#include "console/delivered_bytes.hpp"
 #include "console/device.hpp"
 #include "console/key.hpp"
-#include "console/delivered_bytes.hpp"
 #include "console/line_editor.hpp"
 #include "console/line_stream.hpp"
 

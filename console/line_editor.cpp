@@ -46,6 +46,8 @@ int next_column(int column, unsigned char byte) {
     }
 }
 
+// The buffers are left uncleared; see line_.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 line_editor::line_editor(const line_settings& settings) : keys_(without_extensions(settings)) {}
 
 void line_editor::start(int column) {
@@ -113,8 +115,7 @@ void line_editor::erase(erasing what, unsigned char key) {
     if (length_ == 0) {
         return;
     }
-    if (what == erasing::line &&
-        !(keys_.echo_kill && keys_.echo_kill_erase && keys_.echo_erase)) {
+    if (what == erasing::line && !(keys_.echo_kill && keys_.echo_kill_erase && keys_.echo_erase)) {
         length_ = 0;
         echo_char(key);
         if (keys_.echo_kill) {

@@ -58,9 +58,9 @@ private:
     void echo_raw(unsigned char byte);
 
     line_settings keys_;
-    int column_ = 0;        // where the cursor stands
-    int line_column_ = 0;   // where the line's first character was shown
-    bool literal_ = false;  // the last key was literal next
+    int column_ = 0;       // where the cursor stands
+    int line_column_ = 0;  // where the line's first character was shown
+    bool literal_ = false; // the last key was literal next
     std::size_t length_ = 0;
     std::size_t echo_length_ = 0;
     // Not cleared at construction: pages are touched only as lines grow.

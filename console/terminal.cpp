@@ -35,10 +35,9 @@ constexpr int synchronous_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,
 
 // Every other signal whose default action ends the program, the real-time
 // ones (SIGRTMIN to SIGRTMAX) apart.
-constexpr int ending_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE,
-                                  SIGALRM, SIGUSR1,   SIGUSR2, SIGIO,   SIGVTALRM,
-                                  SIGPROF, SIGXCPU,   SIGXFSZ, SIGPWR,  SIGABRT,
-                                  SIGSTKFLT};
+constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGIO,   SIGVTALRM, SIGPROF, SIGXCPU,
+                                  SIGXFSZ, SIGPWR,  SIGABRT, SIGSTKFLT};
 
 // The signals that stop the program: the terminal's stop key, and a
 // background job's read or settings change.

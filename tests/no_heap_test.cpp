@@ -60,6 +60,7 @@ TEST(no_heap, a_session_with_every_command_allocates_nothing) {
     for (const bool terminal : {false, true}) {
         byte_device dev(input, {.input_is_terminal = terminal});
         dev.output.reserve(1 << 20);
+        dev.echoed.reserve(1 << 20);
         employee_table table;
         const long before = allocations.load();
         {

@@ -291,38 +291,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         terminal_case{"a_line_is_echoed_as_typed", "1ali\nx9",
                       terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "9\n"})},
-        terminal_case{"keys_and_lines_each_go_to_their_read", "1ali\nx1reza\nx3x9",
-                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
-                                        "1\nEnter ID:reza\nDarj shod\n",
-                                        listing + "0)ali\n1)reza\n", "9\n"})},
+        terminal_case{
+            "keys_and_lines_each_go_to_their_read", "1ali\nx1reza\nx3x9",
+            terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "1\nEnter ID:reza\nDarj shod\n",
+                              listing + "0)ali\n1)reza\n", "9\n"})},
         // A word left on a line answers the next prompt that reads a word,
         // shown after it; key reads never see it.
-        terminal_case{"a_word_left_on_a_line_is_shown_at_the_prompt_it_answers",
-                      "1ali reza\nx1x3x9",
-                      terminal_screens({"1\nEnter ID:ali reza\nDarj shod\n",
-                                        "1\nEnter ID:reza\nDarj shod\n",
-                                        listing + "0)ali\n1)reza\n", "9\n"})},
-        terminal_case{"times_typed_on_the_id_line_are_shown_at_their_prompts",
-                      "1ali\nx2ali 8 5 17 30\nx4ali\nx9",
-                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
-                                        "2\nEnter ID:ali 8 5 17 30\nSaat e Vorod : 8\n"
-                                        "Daghighe e Vorod : 5\nSaat e Khoroj : 17\n"
-                                        "Daghighe e Khoroj : 30\nSabt shod",
-                                        "4\nEnter ID:ali\nVorod: 8:5    Khoroj: 17:30  \n",
-                                        "9\n"})},
+        terminal_case{
+            "a_word_left_on_a_line_is_shown_at_the_prompt_it_answers", "1ali reza\nx1x3x9",
+            terminal_screens({"1\nEnter ID:ali reza\nDarj shod\n", "1\nEnter ID:reza\nDarj shod\n",
+                              listing + "0)ali\n1)reza\n", "9\n"})},
+        terminal_case{
+            "times_typed_on_the_id_line_are_shown_at_their_prompts",
+            "1ali\nx2ali 8 5 17 30\nx4ali\nx9",
+            terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
+                              "2\nEnter ID:ali 8 5 17 30\nSaat e Vorod : 8\n"
+                              "Daghighe e Vorod : 5\nSaat e Khoroj : 17\n"
+                              "Daghighe e Khoroj : 30\nSabt shod",
+                              "4\nEnter ID:ali\nVorod: 8:5    Khoroj: 17:30  \n", "9\n"})},
         // A refused command drops the rest of its line: nothing of it
         // answers a later prompt.
-        terminal_case{"a_refused_command_drops_the_rest_of_its_line",
-                      "2bob 8 0 16 30\nx1reza\nx3x9",
-                      terminal_screens({"2\nEnter ID:bob 8 0 16 30\nID not found\n",
-                                        "1\nEnter ID:reza\nDarj shod\n", listing + "0)reza\n",
-                                        "9\n"})},
+        terminal_case{
+            "a_refused_command_drops_the_rest_of_its_line", "2bob 8 0 16 30\nx1reza\nx3x9",
+            terminal_screens({"2\nEnter ID:bob 8 0 16 30\nID not found\n",
+                              "1\nEnter ID:reza\nDarj shod\n", listing + "0)reza\n", "9\n"})},
         // Ctrl-D after a word ends the answer with it; at the line's start
         // it ends that prompt's input, and the next read takes fresh keys.
-        terminal_case{"ctrl_d_ends_the_answer", "1\x04x1ali\x04x3x9",
-                      terminal_screens({"1\nEnter ID:No ID entered.\n",
-                                        "1\nEnter ID:ali\nDarj shod\n", listing + "0)ali\n",
-                                        "9\n"})},
+        terminal_case{
+            "ctrl_d_ends_the_answer", "1\x04x1ali\x04x3x9",
+            terminal_screens({"1\nEnter ID:No ID entered.\n", "1\nEnter ID:ali\nDarj shod\n",
+                              listing + "0)ali\n", "9\n"})},
         terminal_case{"a_bad_number_stores_nothing", "1ali\nx2ali\n8:30 9\nx4ali\nx9",
                       terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
                                         "2\nEnter ID:ali\nSaat e Vorod : 8:30 9\n"
@@ -354,10 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
                                         "9\n"})},
         // Bracketed-paste markers left on by an earlier program are neither
         // keys nor text.
-        terminal_case{"paste_markers_are_dropped", "\x1b[200~1ali\n\x1b[201~x1b\x1b[200~ob\nx3x9",
-                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
-                                        "1\nEnter ID:bob\nDarj shod\n", listing + "0)ali\n1)bob\n",
-                                        "9\n"})}),
+        terminal_case{
+            "paste_markers_are_dropped", "\x1b[200~1ali\n\x1b[201~x1b\x1b[200~ob\nx3x9",
+            terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "1\nEnter ID:bob\nDarj shod\n",
+                              listing + "0)ali\n1)bob\n", "9\n"})}),
     [](const testing::TestParamInfo<terminal_case>& param) {
         return std::string(param.param.name);
     });
@@ -369,8 +367,7 @@ TEST(at_a_terminal, a_line_of_any_length_is_one_line) {
     for (const std::size_t length : {4094U, 4095U, 4096U, 16384U, 16385U, 100000U}) {
         const std::string screen =
             on_a_terminal("1" + std::string(length, '9') + "\nx1bob\nx3x9", 0);
-        EXPECT_NE(screen.find("ID is too long (at most 19 bytes).\n"), std::string::npos)
-            << length;
+        EXPECT_NE(screen.find("ID is too long (at most 19 bytes).\n"), std::string::npos) << length;
         EXPECT_NE(screen.find(listing + "0)bob\n" + clear + menu + "9\n"), std::string::npos)
             << length;
         EXPECT_EQ(screen.find("Invalid Selection."), std::string::npos) << length;

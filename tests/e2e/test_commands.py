@@ -37,9 +37,11 @@ class Operator:
         prompts = list(RECORDED)
         self.s.type_line(ident, prompts.pop(0))
         for line in lines:
-            answered = len(line.split())
-            shown = b"".join(prompts[:answered - 1])
-            del prompts[:answered - 1]
+            # Words left on the line answer the prompts that follow, each
+            # shown after its prompt.
+            later = line.split()[1:]
+            shown = b"".join(p + w + b"\r\n" for p, w in zip(prompts, later))
+            del prompts[:len(later)]
             following = prompts.pop(0) if prompts else b"Sabt shod"
             self.s.type_line(line, shown + following)
         self.next_menu()
@@ -124,7 +126,7 @@ class CommandsUnderATerminal(unittest.TestCase):
             op.menu(b"1", b"Enter ID:")
             s.type_line(b"ali reza", b"Darj shod\r\n")
             op.next_menu()
-            op.menu(b"1", b"Enter ID:Darj shod\r\n")  # reza, waiting in the input
+            op.menu(b"1", b"Enter ID:reza\r\nDarj shod\r\n")  # reza, left on the line
             op.next_menu()
             op.menu(b"3", b"ID karmandan\r\n============\r\n0)ali\r\n1)reza\r\n")
 

@@ -96,7 +96,7 @@ class StopAndContinue(unittest.TestCase):
             s.press(b" ", SCREEN)
             listing = b"3\r\nID karmandan\r\n============\r\n0)ali\r\n"
             s.press(b"3", listing)
-            s.wait_reading()  # a Ctrl-Z that came sooner is echoed by line mode
+            s.wait_reading()
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             s.wait_until(lambda: not s.in_key_mode(), "the shell's own settings")
@@ -105,13 +105,15 @@ class StopAndContinue(unittest.TestCase):
             s.wait_reading()
             s.press(b"x", SCREEN)
 
-    def test_ctrl_z_at_a_line_read_then_fg_reads_the_line_in_line_mode(self):
+    def test_ctrl_z_at_a_line_read_then_fg_reads_the_line_in_key_mode(self):
         with Session(job_control=True) as s:
             at_line_read(s)
             os.write(s.master, b"\x1a")
             s.wait_stopped()
+            s.wait_until(lambda: not s.in_key_mode(), "the shell's own settings")
             s.fg()
-            s.expect(b"^Z" + SCREEN + b"1\r\nEnter ID:")
+            s.expect(SCREEN + b"1\r\nEnter ID:")
+            self.assertTrue(s.in_key_mode())
             s.type_line(b"ali", b"Darj shod\r\n")
 
     def test_bg_leaves_the_screen_to_the_shell_until_fg(self):
@@ -138,10 +140,10 @@ class StopAndContinue(unittest.TestCase):
             self.assertEqual(s.settings(), before)
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
-    def test_a_background_job_leaves_the_terminal_alone_until_fg(self):
+    def test_a_background_job_draws_nothing_and_changes_nothing_until_fg(self):
         with Session(background=True, job_control=True) as s:
-            s.expect(SCREEN)
-            s.wait_stopped()  # by SIGTTIN, at its first read
+            s.wait_stopped()  # by SIGTTIN, before its first menu
+            s.quiet()
             self.assertEqual(s.settings(), s.settings_before)
             s.bg()  # continued, still in the background: it stops again
             time.sleep(0.3)

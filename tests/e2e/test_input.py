@@ -1,6 +1,6 @@
-"""Every keystroke reaches the command it was meant for: input typed ahead or
-pasted has the effect and the screen of slow typing, a refused command drops
-the rest of its line but not its line end, and scripts stay in step."""
+"""Every keystroke reaches the command it was meant for: input typed slowly,
+in bursts or pasted at once has the same effect and the same screen, a
+refused command drops the rest of its line, and scripts stay in step."""
 
 import fcntl
 import os
@@ -16,26 +16,50 @@ from driver import BINARY, PIPE_MENU, SCREEN, Session
 LISTED = b"3\r\nID karmandan\r\n============\r\n"
 
 
-def typed_slowly(data):
-    """The screen of data typed by an operator who waits for each prompt: at
-    a key read one key, at a line read one line; then the program's end."""
+def keystrokes(data):
+    """data cut into what one key press sends: a UTF-8 character, an escape
+    sequence, or a byte."""
+    keys = []
+    while data:
+        size = 1
+        if data[0] == 0x1B and data[1:2] in (b"[", b"O"):
+            size = 2
+            while size < len(data) and not 0x40 <= data[size - 1] <= 0x7E or size == 2:
+                size += 1
+        while size < len(data) and 0x80 <= data[size] < 0xC0:
+            size += 1  # the rest of a UTF-8 character
+        keys.append(data[:size])
+        data = data[size:]
+    return keys
+
+
+def session_screen(data, deliver):
+    """The screen of a session from its first menu to its end, with data
+    delivered by deliver(session, data), and the wait status."""
     with Session() as s:
-        screen = b""
-        while data:
-            time.sleep(0.05)
-            if s.in_key_mode():
-                size = 1
-                while size < len(data) and 0x80 <= data[size] < 0xC0:
-                    size += 1  # the rest of a UTF-8 character
-            else:  # a line, ended by its line end or by Ctrl-D
-                ends = [at + 1 for at in (data.find(b"\n"), data.find(b"\x04")) if at >= 0]
-                size = min(ends, default=len(data))
-            s.paste(data[:size])
-            data = data[size:]
-            time.sleep(0.05)
-            screen += _drain(s)
+        s.expect(SCREEN)
+        s.wait_reading()
+        deliver(s, data)
         status = s.wait_exit()
-        return screen + _drain(s), status
+        return SCREEN + _drain(s, 0.1), status
+
+
+def typed_slowly(s, data):
+    """Each key typed once the register waits for it."""
+    for key in keystrokes(data):
+        s.wait_reading()
+        s.paste(key)
+
+
+def in_bursts(s, data):
+    """A few keys at a time, as a slow link bunches them."""
+    for at in range(0, len(data), 5):
+        s.paste(data[at:at + 5])
+        time.sleep(0.003)
+
+
+def pasted(s, data):
+    s.paste(data)
 
 
 def _drain(s, settle=0.15):
@@ -60,16 +84,6 @@ def _read_for(s, seconds):
     return got
 
 
-def pasted(data):
-    """The screen of data arriving all at once at the first menu."""
-    with Session() as s:
-        s.expect(SCREEN)
-        s.wait_reading()
-        s.paste(data)
-        status = s.wait_exit()
-        return SCREEN + _drain(s, 0.1), status
-
-
 class TypedAhead(unittest.TestCase):
     def test_a_pasted_line_is_shown_where_its_prompt_takes_it(self):
         with Session() as s:
@@ -80,78 +94,64 @@ class TypedAhead(unittest.TestCase):
             s.quiet()
             s.press(b"x", SCREEN)  # the key wait is still to come
 
-    def test_keys_and_lines_pasted_together_each_go_to_their_read(self):
+    def test_keystrokes_bunched_by_a_slow_link_can_be_edited(self):
         with Session() as s:
             s.expect(SCREEN)
             s.wait_reading()
-            s.paste(b"1ali\nx1reza\nx3")
-            s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n" + SCREEN +
-                     b"1\r\nEnter ID:reza\r\nDarj shod\r\n" + SCREEN +
-                     LISTED + b"0)ali\r\n1)reza\r\n")
-            s.quiet()
-
-    def test_a_key_pasted_after_a_line_answers_the_key_wait(self):
-        with Session() as s:
-            s.expect(SCREEN)
-            s.wait_reading()
-            s.paste(b"1ali\nx")
-            s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n" + SCREEN)
-            s.quiet()
-
-    def test_keystrokes_bunched_by_a_slow_link(self):
-        with Session() as s:
-            s.expect(SCREEN)
-            s.wait_reading()
-            s.paste(b"1a")
-            time.sleep(0.2)
-            s.paste(b"li\n")
-            s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n")
+            s.paste(b"1ab")
+            s.expect(b"1\r\nEnter ID:ab")
+            s.paste(b"\x7f\x7fxy\n")
+            s.expect(b"\b \b\b \bxy\r\nDarj shod\r\n")
             s.press(b" ", SCREEN)
-            s.press(b"3", LISTED + b"0)ali\r\n")
+            s.press(b"3", LISTED + b"0)xy\r\n")
 
-    def test_a_pasted_line_is_edited_as_the_terminal_would(self):
-        # typed: the line as pasted; shown: as the screen shows it; the ID.
-        edits = [(b"alx\x7fi", b"ali", b"ali"), (b"reza ali\x15bob", b"bob", b"bob"),
-                 (b"one two\x17three", b"one three", b"one"),
-                 ("\u0639\u0644x\x7f".encode(), "\u0639\u0644".encode(), "\u0639\u0644".encode())]
-        for typed, shown, ident in edits:
-            with self.subTest(typed=typed), Session() as s:
+    def test_keys_typed_during_a_line_read_are_edited_by_the_register(self):
+        # A backspace meant for nothing, at an empty line, takes nothing back:
+        # the 1 that follows is the next menu key.
+        with Session() as s:
+            s.expect(SCREEN)
+            s.press(b"1", b"1\r\nEnter ID:")
+            s.wait_reading()
+            s.paste(b"ali\n\x7f1bob\n 3")
+            s.expect(b"ali\r\nDarj shod\r\n" + SCREEN + b"1\r\nEnter ID:bob\r\nDarj shod\r\n" +
+                     SCREEN + LISTED + b"0)ali\r\n1)bob\r\n")
+
+    def test_a_line_of_any_length_is_one_line(self):
+        for length in (16383, 16384, 16385, 100000):
+            with self.subTest(length=length), Session() as s:
                 s.expect(SCREEN)
                 s.wait_reading()
-                s.paste(b"1" + typed + b"\nx3")
-                s.expect(b"1\r\nEnter ID:" + shown + b"\r\nDarj shod\r\n" + SCREEN +
-                         LISTED + b"0)" + ident + b"\r\n")
+                s.paste(b"1" + b"9" * length + b"\nx1bob\nx3")
+                screen = b""
+                deadline = time.monotonic() + 10
+                while b"0)bob\r\n" not in screen and time.monotonic() < deadline:
+                    screen += _read_for(s, 0.2)
+                self.assertIn(b"ID is too long (at most 19 bytes).", screen)
+                self.assertTrue(screen.endswith(LISTED + b"0)bob\r\n"), screen[-200:])
+                self.assertNotIn(b"Invalid Selection.", screen)
+                s.press(b" ", SCREEN)
+                s.press(b"9", b"9\r\n")
+                self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
 
-    def test_a_pasted_line_longer_than_the_buffer_is_one_refused_id(self):
-        with Session() as s:
-            s.expect(SCREEN)
-            s.wait_reading()
-            s.paste(b"1" + b"a" * 40000 + b"\nx1bob\nx3")
-            screen = b""
-            deadline = time.monotonic() + 10
-            while b"0)bob\r\n" not in screen and time.monotonic() < deadline:
-                screen += _read_for(s, 0.2)
-            # What comes after the buffer's worth arrives in line mode, where
-            # the terminal echoes it as it comes: only the effect is as typed.
-            self.assertIn(b"ID is too long (at most 19 bytes).", screen)
-            self.assertTrue(screen.endswith(LISTED + b"0)bob\r\n"), screen[-200:])
-
-    def test_pasted_input_has_the_effect_and_screen_of_slow_typing(self):
+    def test_the_same_input_gives_the_same_screen_however_it_arrives(self):
         scripts = {
             "README's script": b"1ali\n2ali 8 0 16 30\n5ali\n9",
             "commands and their key waits": b"1ali\nx2ali 8 0 16 30\nx5ali\nx4ali\nx3x9",
             "a refused command, then more": b"1ali\nx2bob 8 0 16 30\nx1reza\nx3x9",
-            "words typed ahead": b"1ali reza\nx1x3x9",
+            "words left on a line": b"1ali reza\nx1x3x9",
             "a bad number": b"1ali\nx2ali 8:30 9\nx4ali\nx9",
-            "Ctrl-D at a prompt and inside a line": b"1\x04x1al\x04i\nx3x9",
+            "Ctrl-D at a prompt and after a word": b"1\x04x1ali\x04x3x9",
+            "edits": b"1\x7falx\x7fi\nx1one two\x17\x17three\nx1reza\x15bob\nx3x9",
+            "Persian letters and arrows": "1\u0639\u0644\u06cc\x7f\nx\x1b[Ax3x9".encode(),
         }
         for name, data in scripts.items():
             with self.subTest(script=name):
-                slow, slow_status = typed_slowly(data)
-                fast, fast_status = pasted(data)
-                self.assertEqual(os.waitstatus_to_exitcode(fast_status), 0)
-                self.assertEqual(fast_status, slow_status)
-                self.assertEqual(fast, slow)
+                slow, slow_status = session_screen(data, typed_slowly)
+                self.assertEqual(os.waitstatus_to_exitcode(slow_status), 0)
+                for deliver in (in_bursts, pasted):
+                    screen, status = session_screen(data, deliver)
+                    self.assertEqual(status, slow_status, deliver.__name__)
+                    self.assertEqual(screen, slow, deliver.__name__)
 
 
 class TerminalState(unittest.TestCase):
@@ -160,18 +160,21 @@ class TerminalState(unittest.TestCase):
         left = termios.tcgetattr(slave)
         os.close(master)
         os.close(slave)
-        left[3] &= ~(termios.ICANON | termios.ECHO)
+        left[0] &= ~termios.ICRNL
+        left[1] &= ~termios.OPOST
+        left[3] &= ~(termios.ICANON | termios.ECHO | termios.ISIG)
         left[6][termios.VMIN] = 0
         left[6][termios.VTIME] = 0
         with Session(settings=left) as s:
             s.expect(SCREEN)
             s.press(b"1", b"1\r\nEnter ID:")
-            s.type_line(b"ali", b"Darj shod\r\n")
+            s.press(b"alx\x7fi\r", b"alx\b \bi\r\nDarj shod\r\n")  # Enter sends CR
             s.press(b" ", SCREEN)
             s.press(b"3", LISTED + b"0)ali\r\n")
             s.press(b" ", SCREEN)
-            s.press(b"9", b"9\r\n")
-            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+            s.press(b"\x03", b"")  # Ctrl-C ends it, the settings restored
+            status = s.wait_exit()
+            self.assertTrue(os.WIFSIGNALED(status))
             self.assertEqual(s.settings(), s.settings_before)
 
     def test_a_non_blocking_terminal_runs_a_session(self):

@@ -59,16 +59,19 @@ class Suspend(unittest.TestCase):
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
             s.press(b"x", SCREEN)
 
-    def test_ctrl_z_at_a_line_read_then_continue_reads_the_line(self):
+    def test_ctrl_z_in_a_half_typed_line_keeps_it_and_typing_goes_on(self):
         with Session() as s:
             at_line_read(s)
+            s.press(b"al", b"al")
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             self.assertEqual(s.settings(), s.settings_before)
             s.signal(signal.SIGCONT)
-            # The terminal's own echo of the suspend key, then the screen again.
-            s.expect(b"^Z" + SCREEN + b"1\r\nEnter ID:")
-            s.type_line(b"ali", b"Darj shod\r\n")
+            # The screen again as it stood, the half-typed line included.
+            s.expect(SCREEN + b"1\r\nEnter ID:al")
+            s.press(b"\x7fi\n", b"\b \bi\r\nDarj shod\r\n")
+            s.press(b" ", SCREEN)
+            s.press(b"3", b"3\r\nID karmandan\r\n============\r\n0)ai\r\n")
 
     def test_words_typed_ahead_survive_a_suspend(self):
         with Session() as s:
@@ -80,7 +83,7 @@ class Suspend(unittest.TestCase):
             s.signal(signal.SIGCONT)
             s.expect(SCREEN + b"1\r\nEnter ID:ali reza\r\nDarj shod\r\n")
             s.press(b" ", SCREEN)
-            s.press(b"1", b"1\r\nEnter ID:Darj shod\r\n")
+            s.press(b"1", b"1\r\nEnter ID:reza\r\nDarj shod\r\n")
             s.press(b" ", SCREEN)
             s.press(b"3", b"3\r\nID karmandan\r\n============\r\n0)ali\r\n1)reza\r\n")
 
