@@ -1,0 +1,189 @@
+"""The register's line editor is Linux's line mode typed slowly: the same keys
+typed into a pseudo-terminal in line mode, with a reader waiting, and into
+the register's editor give the same echo and the same line, under each of
+a table of settings."""
+
+import os
+import re
+import select
+import sys
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import driver  # noqa: E402
+from driver import Session  # noqa: E402
+
+EDITED_LINE = os.environ.get("ATTENDANCE_EDITED_LINE", "build/tests/line_mode/edited_line")
+PROMPT = b"Enter ID:"
+IUTF8 = getattr(termios, "IUTF8", 0x4000)
+
+
+def ctrl(letter):
+    return ord(letter) & 0x1F
+
+
+def with_key(index, value):
+    def change(attrs):
+        attrs[6][index] = bytes([value])
+    return change
+
+
+def without(flag):
+    def change(attrs):
+        attrs[3] &= ~flag
+    return change
+
+
+# Each row: a change to a fresh terminal's settings (with iutf8, so that line
+# mode erases whole characters as the register always does).
+SETTINGS = {
+    "default": lambda attrs: None,
+    "erase ^H": with_key(termios.VERASE, ctrl("H")),
+    "werase ^X": with_key(termios.VWERASE, ctrl("X")),
+    "kill ^K": with_key(termios.VKILL, ctrl("K")),
+    "eof ^B": with_key(termios.VEOF, ctrl("B")),
+    "eol ;": with_key(termios.VEOL, ord(";")),
+    "-iexten": without(termios.IEXTEN),
+    "-echoe": without(termios.ECHOE),
+    "-echoke": without(termios.ECHOKE),
+    "-echoctl": without(termios.ECHOCTL),
+}
+
+# Each edit is one line typed, with E W K D V R standing for the terminal's
+# erase, word erase, kill, end of file, literal next and reprint keys.
+EDITS = {
+    "erase over ASCII": "alxEi\n",
+    "erase at the line's start": "EEab\n",
+    "erase over Persian letters": "\u0639\u0644\u06ccEE\n",
+    "erase over a tab": "a\tbEEE\n",
+    "erase over a tab after a tab": "a\tbc\tEEx\n",
+    "erase over controls": "a\x01b\x1bEEE\n",
+    "word erase over blanks": "one two  W\n",
+    "word erase over punctuation": "foo.barW\n",
+    "word erase over Persian letters": "x \u0639\u0644.W\n",
+    "kill": "reza\tKbob\n",
+    "kill at the line's start": "Kali\n",
+    "literal next": "aVEbV\x01\n",
+    "reprint": "ab\tR\u0639E\n",
+    "end of file at the start": "D",
+    "end of file inside a line": "abD",
+    "the eol key": "ab;",
+}
+
+
+def keys_of(attrs):
+    cc = attrs[6]
+    return {letter: cc[index] for letter, index in
+            (("E", termios.VERASE), ("W", termios.VWERASE), ("K", termios.VKILL),
+             ("D", termios.VEOF), ("V", termios.VLNEXT), ("R", termios.VREPRINT))}
+
+
+def typed(edit, attrs):
+    keys = keys_of(attrs)
+    data = b""
+    for char in edit:
+        data += keys[char] if char in keys else char.encode()
+    return data
+
+
+def fresh_settings(change):
+    master, slave = os.openpty()
+    attrs = termios.tcgetattr(slave)
+    os.close(master)
+    os.close(slave)
+    attrs[0] |= IUTF8
+    attrs[3] |= termios.ICANON | termios.ECHO
+    change(attrs)
+    return attrs
+
+
+def ends_line(data, attrs):
+    eol = attrs[6][termios.VEOL]
+    return data.endswith((b"\n", attrs[6][termios.VEOF])) or (eol != b"\x00" and data.endswith(eol))
+
+
+def read_quiet(fd, seconds=0.03):
+    got = b""
+    while select.select([fd], [], [], seconds)[0]:
+        try:
+            more = os.read(fd, 65536)
+        except OSError:
+            break
+        if not more:
+            break
+        got += more
+    return got
+
+
+def kernel(attrs, data):
+    """What line mode echoes and hands a waiting reader."""
+    master, slave = os.openpty()
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    report_r, report_w = os.pipe()
+    reader = os.fork()
+    if reader == 0:
+        try:
+            os.close(master)
+            os.write(slave, PROMPT)
+            line = os.read(slave, 65536)
+            os.write(report_w, b"<<<%s>>>" % (line.hex().encode() if line else b"end of file"))
+        finally:
+            os._exit(0)
+    os.close(report_w)
+    screen = read_quiet(master)
+    for byte in data:
+        os.write(master, bytes([byte]))
+    screen += read_quiet(master)
+    os.waitpid(reader, 0)
+    report = os.read(report_r, 65536)
+    os.close(report_r)
+    os.close(master)
+    os.close(slave)
+    return screen + report
+
+
+def register(attrs, data):
+    """What the register's editor echoes and takes, the keys pasted at once."""
+    with Session(settings=attrs) as s:
+        s.expect(PROMPT)
+        s.paste(data)
+        s.wait_exit()
+        return PROMPT + s.pending + read_quiet(s.master)
+
+
+class LineMode(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        driver.BINARY = EDITED_LINE
+
+    def test_the_editor_echoes_and_takes_what_line_mode_does(self):
+        for setting, change in SETTINGS.items():
+            attrs = fresh_settings(change)
+            for name, edit in EDITS.items():
+                data = typed(edit, attrs)
+                if not ends_line(data, attrs):
+                    continue  # the eol key where none is set
+                with self.subTest(setting=setting, edit=name):
+                    self.assertEqual(register(attrs, data), kernel(attrs, data))
+
+    def test_an_erase_takes_a_whole_letter_without_iutf8_too(self):
+        def no_iutf8(attrs):
+            attrs[0] &= ~IUTF8
+
+        data = "\u0639\u0644\x7f\x7fa\n".encode()
+        self.assertEqual(register(fresh_settings(no_iutf8), data),
+                         kernel(fresh_settings(lambda attrs: None), data))
+
+    def test_a_full_line_keeps_what_line_mode_keeps(self):
+        attrs = fresh_settings(lambda attrs: None)
+        for length in (4094, 4095, 4096, 4100):
+            data = b"a" * length + b"XYZ\x7f\n"
+            with self.subTest(length=length):
+                self.assertEqual(register(attrs, data), kernel(attrs, data))
+
+
+if __name__ == "__main__":
+    unittest.main()
