@@ -70,9 +70,10 @@ constexpr instruction if_below(std::uint32_t value, std::uint8_t skip) {
 
 // The check every filter on this machine starts with: a call made through
 // the i386 entry (int 0x80) numbers its calls differently, so anything but
-// x86_64 ends the process outright.
+// x86_64 is trapped before any number is looked at. The call never runs;
+// the terminal's handler restores the settings, and SIGSYS ends the program.
 constexpr std::array<instruction, 3> only_x86_64() {
-    return {load(architecture), if_equal(AUDIT_ARCH_X86_64, 1), give(SECCOMP_RET_KILL_PROCESS)};
+    return {load(architecture), if_equal(AUDIT_ARCH_X86_64, 1), give(SECCOMP_RET_TRAP)};
 }
 
 // An x32 call carries the x86_64 architecture and reaches the same kernel
@@ -131,7 +132,7 @@ constexpr std::uint32_t err = STDERR_FILENO;
 auto register_filter(std::uint32_t self) {
     // clang-format off
     return program(
-        only_x86_64(),                          // any other architecture: killed
+        only_x86_64(),                          // any other architecture: trapped
         no_x32(),                               // x32 numbers: trapped
         allow(SYS_read, 0, in),                 // keys and lines
         allow(SYS_write, 0, out),               // the screen

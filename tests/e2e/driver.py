@@ -55,18 +55,20 @@ class Session:
     own, the terminal's foreground group. So the terminal's signals reach the
     program, and Ctrl-Z can stop it."""
 
-    def __init__(self, settings=None, nonblocking=False, job_control=False, background=False):
+    def __init__(self, settings=None, nonblocking=False, job_control=False, background=False,
+                 ignored=(), blocked=()):
         """settings: the terminal's settings at the start, as an earlier
         program left them. nonblocking: standard input and output are left
         non-blocking. job_control: the leader acts as a shell when the job
         stops: it takes the terminal back and puts back its own settings
         until fg() or bg(). background: the job starts in the background, with
-        SIGTTOU ignored as some shells leave it."""
+        SIGTTOU ignored as some shells leave it. ignored, blocked: signals the
+        program starts with ignored or blocked, as a parent can leave them."""
         self.master, slave = os.openpty()
         if settings is not None:
             termios.tcsetattr(slave, termios.TCSANOW, settings)
         self.settings_before = termios.tcgetattr(slave)
-        self.options = (nonblocking, job_control, background)
+        self.options = (nonblocking, job_control, background, tuple(ignored), tuple(blocked))
         command_r, self.command = os.pipe()
         report_r, report_w = os.pipe()
         leader = os.fork()
@@ -238,7 +240,7 @@ def _lead_session(slave, report, commands, options):
     """The session leader: starts the program as the terminal's foreground
     job, then reports its pid, and at its end its wait status and CPU time.
     With job control it takes the terminal back while the job is stopped."""
-    nonblocking, job_control, background = options
+    nonblocking, job_control, background, ignored, blocked = options
     os.setsid()
     fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
     go_r, go_w = os.pipe()
@@ -258,7 +260,9 @@ def _lead_session(slave, report, commands, options):
                     signal.signal(number, signal.SIG_DFL)
                 except (OSError, ValueError):
                     pass  # a signal Python cannot set
-        signal.pthread_sigmask(signal.SIG_SETMASK, [])
+        for number in ignored:
+            signal.signal(number, signal.SIG_IGN)
+        signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
         for fd in (0, 1, 2):
             os.dup2(slave, fd)
         if nonblocking:

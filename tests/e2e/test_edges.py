@@ -2,6 +2,7 @@
 that ends the program, a stop from anywhere and the continue after it, a
 job in the background, and control characters past ASCII."""
 
+import errno
 import fcntl
 import os
 import signal
@@ -11,7 +12,7 @@ import threading
 import time
 import unittest
 
-from driver import at_key_read, at_line_read, BINARY, SCREEN, Session
+from driver import at_key_read, at_line_read, BINARY, PIPE_MENU, SCREEN, Session
 
 SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
 
@@ -76,7 +77,60 @@ class OutputThatCannotBeWritten(unittest.TestCase):
         self.assertEqual(got, expected)
 
 
+class InputThatCannotBeRead(unittest.TestCase):
+    def test_a_failed_read_ends_with_status_1_and_says_why(self):
+        def standard_input(descriptor):
+            def leave():
+                os.dup2(descriptor(), 0)
+            return leave
+
+        cases = {
+            "a directory": (standard_input(lambda: os.open("/", os.O_RDONLY)),
+                            b"Is a directory"),
+            "a closed descriptor": (lambda: os.close(0), b"Bad file descriptor"),
+            "a descriptor open only for writing":
+                (standard_input(lambda: os.open(os.devnull, os.O_WRONLY)),
+                 b"Bad file descriptor"),
+        }
+        for name, (leave, reason) in cases.items():
+            with self.subTest(input=name):
+                done = subprocess.run([BINARY], preexec_fn=leave, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, timeout=10)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, b"attendance: cannot read standard input: " +
+                                 reason + b"\n")
+                self.assertEqual(done.stdout, PIPE_MENU)
+
+    def test_output_to_another_terminal_that_hangs_up_is_a_failed_write(self):
+        keys, keys_slave = os.openpty()
+        screen, screen_slave = os.openpty()
+        before = termios.tcgetattr(keys)
+        os.close(screen)  # the screen's terminal hangs up
+        try:
+            done = subprocess.run([BINARY], stdin=keys_slave, stdout=screen_slave,
+                                  stderr=subprocess.PIPE, timeout=10, start_new_session=True)
+            self.assertEqual(done.returncode, 1)
+            self.assertEqual(done.stderr, b"attendance: cannot write to standard output: " +
+                             os.strerror(errno.EIO).encode() + b"\n")
+            self.assertEqual(termios.tcgetattr(keys), before)
+        finally:
+            for descriptor in (keys, keys_slave, screen_slave):
+                os.close(descriptor)
+
+
 class StopAndContinue(unittest.TestCase):
+    def test_sigttou_or_sigttin_to_the_foreground_register_stops_it_as_ctrl_z_does(self):
+        for number in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP):
+            with self.subTest(signal=number), Session() as s:
+                at_key_read(s)
+                s.signal(number)
+                s.wait_stopped()
+                self.assertEqual(s.settings(), s.settings_before)
+                s.signal(signal.SIGCONT)
+                s.expect(SCREEN)  # drawn again, in key mode
+                self.assertTrue(s.in_key_mode())
+                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
     def test_sigstop_then_settings_put_back_from_outside_then_continue(self):
         with Session() as s:
             at_key_read(s)

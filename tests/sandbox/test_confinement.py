@@ -106,7 +106,7 @@ class CallsFromInside(unittest.TestCase):
                 self.assertEqual(s.read_bytes(100), b"")  # the call did not return
                 self.assertEqual(s.settings(), s.settings_before)
 
-    def test_a_call_through_the_i386_entry_kills_it_outright(self):
+    def test_a_call_through_the_i386_entry_ends_it_with_the_settings_restored(self):
         # Under a number the list allows for x86_64: only the architecture
         # check refuses it.
         with self.start("i386 time") as s:
@@ -114,6 +114,17 @@ class CallsFromInside(unittest.TestCase):
             if os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGSEGV:
                 self.skipTest("the kernel runs no i386 calls")
             self.assert_ended_by_sigsys(s)
+            self.assertEqual(s.settings(), s.settings_before)
+
+    def test_a_forbidden_call_restores_the_settings_though_sigsys_was_ignored_or_blocked(self):
+        for how in ("ignored", "blocked"):
+            with self.subTest(sigsys=how):
+                s = Session(**{how: [signal.SIGSYS]})
+                with s:
+                    s.expect(b"call? ")
+                    os.write(s.master, b"openat\n")
+                    self.assert_ended_by_sigsys(s)
+                    self.assertEqual(s.settings(), s.settings_before)
 
     def test_the_calls_of_the_terminal_code_are_allowed(self):
         with self.start("the terminal's calls") as s:
