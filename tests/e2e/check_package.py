@@ -5,16 +5,14 @@ renders without a warning, and the package carries its metadata, a stripped
 binary and a machine-readable copyright file with the licence in LICENSE.
 
   check_package.py BUILD            the install and the package's contents
-  check_package.py BUILD --lintian  lintian -I on the package; exit status 77
-                                    (skipped) where lintian is not installed
+  check_package.py BUILD --lintian  lintian -I on the package
 
 CTest runs the two as separate tests, so that a machine without lintian
-shows the lintian check as skipped, not as passed."""
+shows the lintian check as skipped (tests/with_tools.py), not as passed."""
 
 import gzip
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -158,9 +156,6 @@ class Lintian(Scratch):
 
 def main():
     if LINTIAN:
-        if shutil.which("lintian") is None:
-            print("lintian is not installed: the package check is skipped")
-            return 77
         cases = [Lintian]
     else:
         cases = [Installed]
