@@ -1,8 +1,9 @@
-"""The install and the Debian package: `cmake --install` puts the binary, the
-manual page, the copyright file and the changelog where GNUInstallDirs says,
-the installed binary runs a session as the built one does, the manual
-renders without a warning, and the package carries its metadata, a stripped
-binary and a machine-readable copyright file with the licence in LICENSE.
+"""The install and the Debian package: `cmake --install --strip` puts the
+stripped binary, the manual page, the copyright file and the changelog
+where GNUInstallDirs says, the installed binary runs a session as the built
+one does, the manual renders without a warning, and the package carries
+its metadata, the same stripped binary and a machine-readable copyright
+file with the licence in LICENSE.
 
   check_package.py BUILD                 the install and the package's contents
   check_package.py BUILD --lintian       lintian -I on the package
@@ -114,9 +115,16 @@ class Installed(Scratch):
         self.assertEqual([word for word in text.split() if word != "."], licence_text())
 
     def test_cmake_install(self):
-        prefix = os.path.join(self.root, "prefix")
-        run("cmake", "--install", BUILD, "--prefix", prefix)
-        self.assert_installed_tree(prefix)
+        # As built, and as README installs it: stripped, as the package's is.
+        for name, options, stripped in [("as built", [], False),
+                                        ("stripped", ["--strip"], True)]:
+            with self.subTest(name):
+                prefix = os.path.join(self.root, name)
+                run("cmake", "--install", BUILD, "--prefix", prefix, *options)
+                self.assert_installed_tree(prefix)
+                if stripped:
+                    binary = os.path.join(prefix, "bin", "attendance")
+                    self.assertFalse({".symtab", ".comment"} & sections(binary))
 
     def test_debian_package(self):
         deb = build_package(self.root)
@@ -147,6 +155,13 @@ class Installed(Scratch):
         self.assertIn('"attendance %s"' % fields["Version"], header)
         # Stripped of symbols and of the compiler's notes.
         self.assertFalse({".symtab", ".comment"} & sections(os.path.join(usr, "bin", "attendance")))
+        # The very program a stripped install gives.
+        prefix = os.path.join(self.root, "prefix")
+        run("cmake", "--install", BUILD, "--prefix", prefix, "--strip")
+        with open(os.path.join(usr, "bin", "attendance"), "rb") as packaged, \
+                open(os.path.join(prefix, "bin", "attendance"), "rb") as installed:
+            self.assertTrue(packaged.read() == installed.read(),
+                            "the packaged program is not the installed one")
 
 
 class Lintian(Scratch):
