@@ -37,6 +37,8 @@ std::string_view registration_refusal(add_result result) {
         return "ID may not contain control characters.";
     case add_result::id_not_utf8:
         return "ID is not valid UTF-8.";
+    case add_result::id_invisible:
+        return "ID may not contain blanks or invisible characters.";
     case add_result::id_length:
     case add_result::added:
         break;

@@ -2,6 +2,63 @@
 
 #include "console/key.hpp"
 
+#include <algorithm>
+
+namespace {
+
+struct code_range {
+    char32_t first;
+    char32_t last;
+};
+
+// Characters an ID may not hold though they print: blanks, which would make
+// an ID look like two words, and characters that show nothing, which would
+// make two IDs look alike or turn the rest of a list line around. The
+// zero-width non-joiner and joiner (U+200C, U+200D) are not among them:
+// Persian words are spelt with them.
+constexpr code_range refused_in_ids[] = {
+    {0x0020, 0x0020}, // space
+    {0x00A0, 0x00A0}, // no-break space
+    {0x00AD, 0x00AD}, // soft hyphen
+    {0x061C, 0x061C}, // Arabic letter mark
+    {0x1680, 0x1680}, // Ogham space mark
+    {0x180E, 0x180E}, // Mongolian vowel separator
+    {0x2000, 0x200A}, // en quad to hair space
+    {0x200B, 0x200B}, // zero-width space
+    {0x200E, 0x200F}, // left-to-right and right-to-left marks
+    {0x2028, 0x2029}, // line and paragraph separators
+    {0x202A, 0x202E}, // embeddings and overrides of direction
+    {0x202F, 0x202F}, // narrow no-break space
+    {0x205F, 0x205F}, // medium mathematical space
+    {0x2060, 0x2064}, // word joiner and invisible operators
+    {0x2066, 0x206F}, // isolates of direction and deprecated format characters
+    {0x3000, 0x3000}, // ideographic space
+    {0xFEFF, 0xFEFF}, // zero-width no-break space (byte order mark)
+    {0xFFF9, 0xFFFB}, // interlinear annotation characters
+};
+
+// The code point of c, one whole valid UTF-8 character.
+char32_t code_point(std::string_view c) {
+    const auto lead = static_cast<unsigned char>(c[0]);
+    if (c.size() == 1) {
+        return lead;
+    }
+    // The lead keeps 7 - length bits of the value, each continuation byte 6.
+    char32_t value = lead & (0x7FU >> c.size());
+    for (std::size_t i = 1; i < c.size(); ++i) {
+        value = (value << 6U) | (static_cast<unsigned char>(c[i]) & 0x3FU);
+    }
+    return value;
+}
+
+bool refused_in_an_id(char32_t point) {
+    return std::ranges::any_of(refused_in_ids, [point](const code_range& range) {
+        return point >= range.first && point <= range.last;
+    });
+}
+
+} // namespace
+
 cclerk* employee_table::find(std::string_view id) {
     for (std::int16_t i = 0; i < max_clerk; ++i) {
         if (id == clerks[i].id) {
@@ -43,6 +100,9 @@ add_result employee_table::check_id(std::string_view id) {
         }
         if (c.kind == console::char_kind::invalid) {
             return add_result::id_not_utf8;
+        }
+        if (refused_in_an_id(code_point(id.substr(0, c.length)))) {
+            return add_result::id_invisible;
         }
         id.remove_prefix(c.length);
     }

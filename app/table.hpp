@@ -7,11 +7,12 @@
 
 enum class add_result {
     added,
-    table_full,  // all 20 employees are registered
-    id_exists,   // an employee has this ID already
-    id_control,  // the ID holds a control character (C0, DEL or C1)
-    id_not_utf8, // the ID is not valid UTF-8
-    id_length    // empty, or over 19 bytes
+    table_full,   // all 20 employees are registered
+    id_exists,    // an employee has this ID already
+    id_control,   // the ID holds a control character (C0, DEL or C1)
+    id_not_utf8,  // the ID is not valid UTF-8
+    id_invisible, // the ID holds a blank or a character that shows nothing
+    id_length     // empty, or over 19 bytes
 };
 
 // The employee table: 20 employees, registered ones at indices 0 to
@@ -33,9 +34,11 @@ public:
     // Registers id at the next index; anything but added stores nothing.
     add_result add(std::string_view id);
 
-    // An ID is printable UTF-8 text of 1 to 19 bytes: it must print as typed,
-    // drive no terminal when listed, and not be cut short by a NUL. Answers
-    // added for a valid ID, or what is wrong with it.
+    // An ID is printable UTF-8 text of 1 to 19 bytes without blanks or
+    // characters that show nothing: it must print as typed, look unlike
+    // every other ID, drive no terminal and turn no text around when listed,
+    // and not be cut short by a NUL. Answers added for a valid ID, or what
+    // is wrong with it.
     static add_result check_id(std::string_view id);
 
 private:

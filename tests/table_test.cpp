@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -42,8 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Persian letters, two bytes each; a four-byte character
                     add_case{"\xd8\xb9\xd9\x84\xdb\x8c", add_result::added},
                     add_case{"a\xf0\x9f\x98\x80", add_result::added},
-                    // U+00A0 is the first printable character past the C1 controls
-                    add_case{"a\xc2\xa0", add_result::added},
+                    // U+00A1 is the first character an ID may hold past the C1
+                    // controls (U+00A0 is a blank)
+                    add_case{"a\xc2\xa1", add_result::added},
                     // C1 controls: CSI as UTF-8 and as a raw byte, then NEL and ST
                     add_case{"a\xc2\x9b"
                              "2J",
@@ -61,6 +64,107 @@ INSTANTIATE_TEST_SUITE_P(
                     add_case{"\xe0\x80\xaf", add_result::id_not_utf8},
                     add_case{"\xed\xa0\x80", add_result::id_not_utf8},
                     add_case{"\xf4\x90\x80\x80", add_result::id_not_utf8}));
+
+// Blanks and characters that show nothing, first, inside and last; the
+// zero-width non-joiner that Persian spelling needs.
+INSTANTIATE_TEST_SUITE_P(
+    unseen, table_add,
+    testing::Values(add_case{" ali", add_result::id_invisible},
+                    add_case{"a\xc2\xa0", add_result::id_invisible},
+                    add_case{"\xef\xbb\xbf"
+                             "ali",
+                             add_result::id_invisible},
+                    add_case{"a\xe2\x80\xaeila", add_result::id_invisible},
+                    add_case{"ali\xe2\x80\x8b", add_result::id_invisible},
+                    // Ali-Reza, its two words joined by a zero-width non-joiner
+                    add_case{"\xd8\xb9\xd9\x84\xdb\x8c"
+                             "\xe2\x80\x8c"
+                             "\xd8\xb1\xd8\xb6\xd8\xa7",
+                             add_result::added}));
+
+// One character, by its code point, just inside and just outside each run
+// of blanks and characters that show nothing.
+struct char_case {
+    char32_t point;
+    add_result result;
+};
+
+void PrintTo(const char_case& c, std::ostream* os) {
+    *os << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(c.point);
+}
+
+std::string utf8(char32_t point) {
+    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (point < 0x80) {
+        return {byte(point)};
+    }
+    if (point < 0x800) {
+        return {byte(0xC0 | (point >> 6)), byte(0x80 | (point & 0x3F))};
+    }
+    if (point < 0x10000) {
+        return {byte(0xE0 | (point >> 12)), byte(0x80 | ((point >> 6) & 0x3F)),
+                byte(0x80 | (point & 0x3F))};
+    }
+    return {byte(0xF0 | (point >> 18)), byte(0x80 | ((point >> 12) & 0x3F)),
+            byte(0x80 | ((point >> 6) & 0x3F)), byte(0x80 | (point & 0x3F))};
+}
+
+class table_char : public testing::TestWithParam<char_case> {};
+
+// The character alone, first, inside and last in an ID.
+TEST_P(table_char, is_allowed_or_refused_wherever_it_stands) {
+    const std::string c = utf8(GetParam().point);
+    for (const std::string& id : {c, c + "ali", "al" + c + "i", "ali" + c}) {
+        SCOPED_TRACE(testing::PrintToString(id));
+        employee_table table;
+        EXPECT_EQ(table.add(id), GetParam().result);
+        EXPECT_EQ(table.count(), GetParam().result == add_result::added ? 1 : 0);
+    }
+}
+
+constexpr add_result allowed = add_result::added;
+constexpr add_result refused = add_result::id_invisible;
+
+INSTANTIATE_TEST_SUITE_P(
+    code_points, table_char,
+    testing::Values(
+        // the space, among ASCII: a control below it, a letter above
+        char_case{0x1F, add_result::id_control}, char_case{0x20, refused}, char_case{0x21, allowed},
+        // no-break space and soft hyphen, past the C1 controls
+        char_case{0x9F, add_result::id_control}, char_case{0xA0, refused}, char_case{0xA1, allowed},
+        char_case{0xAC, allowed}, char_case{0xAD, refused}, char_case{0xAE, allowed},
+        // Arabic letter mark, Ogham space mark, Mongolian vowel separator
+        char_case{0x61B, allowed}, char_case{0x61C, refused}, char_case{0x61D, allowed},
+        char_case{0x167F, allowed}, char_case{0x1680, refused}, char_case{0x1681, allowed},
+        char_case{0x180D, allowed}, char_case{0x180E, refused}, char_case{0x180F, allowed},
+        // the spaces from en quad to zero-width space; non-joiner and joiner
+        // stay; then the marks of direction
+        char_case{0x1FFF, allowed}, char_case{0x2000, refused}, char_case{0x2005, refused},
+        char_case{0x200A, refused}, char_case{0x200B, refused}, char_case{0x200C, allowed},
+        char_case{0x200D, allowed}, char_case{0x200E, refused}, char_case{0x200F, refused},
+        char_case{0x2010, allowed},
+        // line and paragraph separators, embeddings and overrides, narrow
+        // no-break space
+        char_case{0x2027, allowed}, char_case{0x2028, refused}, char_case{0x2029, refused},
+        char_case{0x202A, refused}, char_case{0x202E, refused}, char_case{0x202F, refused},
+        char_case{0x2030, allowed},
+        // medium mathematical space to the invisible operators; U+2065 is
+        // unassigned; the isolates to the end of the deprecated format
+        // characters
+        char_case{0x205E, allowed}, char_case{0x205F, refused}, char_case{0x2060, refused},
+        char_case{0x2064, refused}, char_case{0x2065, allowed}, char_case{0x2066, refused},
+        char_case{0x2069, refused}, char_case{0x206F, refused}, char_case{0x2070, allowed},
+        // ideographic space, byte order mark, interlinear annotations
+        char_case{0x2FFF, allowed}, char_case{0x3000, refused}, char_case{0x3001, allowed},
+        char_case{0xFEFE, allowed}, char_case{0xFEFF, refused}, char_case{0xFF00, allowed},
+        char_case{0xFFF8, allowed}, char_case{0xFFF9, refused}, char_case{0xFFFB, refused},
+        char_case{0xFFFC, allowed},
+        // a four-byte character whose low bits are those of a refused one
+        char_case{0x1200B, allowed}),
+    [](const testing::TestParamInfo<char_case>& named) {
+        const std::string hex = testing::PrintToString(named.param).substr(2);
+        return "U" + std::string(4 - std::min<std::size_t>(hex.size(), 4), '0') + hex;
+    });
 
 TEST(table, finds_whole_ids_only_in_order_of_registration) {
     employee_table table;

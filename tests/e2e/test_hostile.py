@@ -1,5 +1,6 @@
 """Hostile input through a pipe: huge words and lines, control bytes and a
-million commands neither crash nor hang the program, nor grow its memory."""
+million commands neither crash nor hang the program, nor grow its memory;
+IDs made to look like others are refused."""
 
 import array
 import fcntl
@@ -119,6 +120,41 @@ class HostileInput(unittest.TestCase):
         for _ in range(20):
             data = bytes(rng.getrandbits(8) for _ in range(rng.randrange(1, 20000)))
             self.assertEqual(Run([data]).status, 0)
+
+
+class LookAlikeIds(unittest.TestCase):
+    """IDs that would list like another or like two words, or turn the rest
+    of their list line around, are refused; the rest of their line goes."""
+
+    REFUSED = b"ID may not contain blanks or invisible characters.\n"
+
+    def session(self, line):
+        done = subprocess.run([BINARY], input=b"1ali\n1" + line + b"\n3\n9",
+                              stdout=subprocess.PIPE, timeout=10)
+        self.assertEqual(done.returncode, 0)
+        return done.stdout
+
+    def expected(self, answer, listed):
+        return (PIPE_MENU + b"1\nEnter ID:Darj shod\n" +
+                PIPE_MENU + b"1\nEnter ID:" + answer +
+                PIPE_MENU + b"3\nID karmandan\n============\n" + listed +
+                PIPE_MENU + b"9\n")
+
+    def test_blanks_and_invisible_characters(self):
+        for name, ident in [("zero-width space", "ali\u200b"),
+                            ("no-break space", "a\u00a0b"),
+                            ("right-to-left override", "\u202eali"),
+                            ("left-to-right mark", "ali\u200e"),
+                            ("first-strong isolate", "\u2068ali\u2069"),
+                            ("byte order mark", "\ufeffali")]:
+            with self.subTest(name):
+                self.assertEqual(self.session(ident.encode() + b" reza"),
+                                 self.expected(self.REFUSED, b"0)ali\n"))
+
+    def test_persian_spelling_keeps_the_zero_width_non_joiner(self):
+        ident = "\u0639\u0644\u06cc\u200c\u0631\u0636\u0627".encode()
+        self.assertEqual(self.session(ident),
+                         self.expected(b"Darj shod\n", b"0)ali\n1)" + ident + b"\n"))
 
 
 if __name__ == "__main__":
