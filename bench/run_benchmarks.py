@@ -9,7 +9,9 @@ measured in the same run, and their ratio:
       flags that writes the menu with write(2), reads one byte and echoes it;
   (c) a pipe session of half a million commands, beside cat passing the same
       output through a pipe to a reader (cat | cat);
-  (d) write calls and bytes per menu redraw on a pseudo-terminal.
+  (d) write calls and bytes per menu redraw on a pseudo-terminal;
+  (e) the system calls of a terminal session typed slowly, from strace: the
+      calls each key takes, and the ioctls between start and exit.
 
 Whole-process figures are medians of alternating runs. Run it on a release
 build: bench/run_benchmarks.py --build build
@@ -198,6 +200,46 @@ def redraw_writes(build, scratch):
           ("per redraw", writes, size, len(redraw)))
 
 
+def session_calls(build, scratch):
+    print("(e) system calls of a terminal session typed slowly")
+    if shutil.which("strace") is None:
+        print("  skipped: strace is not installed")
+        return
+    log = os.path.join(scratch, "strace-session.log")
+    os.environ["ATTENDANCE_BINARY"] = os.path.join(build, "attendance")
+    os.environ["ATTENDANCE_RUNNER"] = "strace -o %s -e signal=none" % log
+    sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+    import driver
+
+    keys = [b"1", b"a", b"l", b"x", b"\x7f", b"i", b"\n", b" ", b"2", b"a", b"l", b"i", b" ",
+            b"8", b" ", b"0", b" ", b"9", b" ", b"0", b"\n", b" ", b"7", b"x", b"9"]
+    with driver.Session() as s:
+        s.expect(driver.SCREEN)
+        for key in keys:
+            time.sleep(0.05)  # strace's child is the register: wait out each key
+            os.write(s.master, key)
+        s.wait_exit()
+    calls = []
+    with open(log) as f:
+        for line in f:
+            found = re.match(r"(\w+)\((\d*)", line)
+            if found:
+                request = "TIOCGPGRP" if "TIOCGPGRP" in line else None
+                calls.append((found.group(1), found.group(2), request))
+    # From the confinement, once key mode is set at start, to the foreground
+    # check before the settings are restored at the end.
+    first = max(i for i, (name, _, _) in enumerate(calls) if name == "seccomp")
+    last = max(i for i, (_, _, request) in enumerate(calls) if request == "TIOCGPGRP")
+    between = calls[first + 1:last]
+    reads = sum(1 for name, fd, _ in between if name == "read" and fd == "0")
+    print("  %-34s %10d" % ("keys typed", len(keys)))
+    for name in ("ppoll", "read", "write", "ioctl"):
+        count = sum(1 for call, _, _ in between if call == name)
+        print("  %-34s %10.2f a key (%d in all)" % (name, count / reads, count))
+    others = sorted({name for name, _, _ in between} - {"ppoll", "read", "write", "ioctl"})
+    print("  %-34s %10s" % ("other calls", ", ".join(others) or "none"))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build", help="the release build folder")
@@ -210,6 +252,7 @@ def main():
         whole_process(build, args.quick, scratch)
         pipe_session(build, args.quick, scratch)
         redraw_writes(build, scratch)
+        session_calls(build, scratch)
 
 
 if __name__ == "__main__":
