@@ -158,16 +158,22 @@ def pipe_session(build, quick, scratch):
           (mebibytes / program_time, mebibytes / cat_time))
 
 
+def traced_sessions(build, log, trace):
+    """The terminal test driver, its sessions run under strace into log."""
+    sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+    import driver
+    driver.BINARY = os.path.join(build, "attendance")
+    driver.RUNNER = ["strace", "-o", log] + trace.split() + ["-e", "signal=none"]
+    return driver
+
+
 def redraw_writes(build, scratch):
     print("(d) a menu redraw on a pseudo-terminal")
     if shutil.which("strace") is None:
         print("  skipped: strace is not installed")
         return
     log = os.path.join(scratch, "strace.log")
-    os.environ["ATTENDANCE_BINARY"] = os.path.join(build, "attendance")
-    os.environ["ATTENDANCE_RUNNER"] = "strace -o %s -e trace=read,write -e signal=none" % log
-    sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-    import driver
+    driver = traced_sessions(build, log, "-e trace=read,write")
 
     redraws = 20
     with driver.Session() as s:
@@ -206,10 +212,7 @@ def session_calls(build, scratch):
         print("  skipped: strace is not installed")
         return
     log = os.path.join(scratch, "strace-session.log")
-    os.environ["ATTENDANCE_BINARY"] = os.path.join(build, "attendance")
-    os.environ["ATTENDANCE_RUNNER"] = "strace -o %s -e signal=none" % log
-    sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-    import driver
+    driver = traced_sessions(build, log, "")
 
     keys = [b"1", b"a", b"l", b"x", b"\x7f", b"i", b"\n", b" ", b"2", b"a", b"l", b"i", b" ",
             b"8", b" ", b"0", b" ", b"9", b" ", b"0", b"\n", b" ", b"7", b"x", b"9"]
