@@ -240,8 +240,9 @@ void wait_for_foreground(const sigset_t& waiting_mask) {
     }
 }
 
-// A read that fails for good, unlike a hang-up, means the wrong input:
-// end the program and say so.
+// Input that cannot be read means the wrong input, and output that cannot
+// be written is lost work the operator would not see; unlike a hang-up,
+// either ends the program with status 1, saying what (what) and why.
 [[noreturn]] void fail(std::string_view what, int error) {
     restore_terminal();
     const char* reason = std::strerror(error);
@@ -272,7 +273,6 @@ void put(int descriptor, std::string_view bytes, bool hang_up_possible) {
         } else if (put < 0 && errno == EIO && hang_up_possible) {
             return;
         } else {
-            // Output that cannot be written is lost work the operator would not see.
             fail("attendance: cannot write to standard output: ", put < 0 ? errno : ENOSPC);
         }
     }
