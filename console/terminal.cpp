@@ -226,8 +226,9 @@ void uninstall_for_library_signals() {}
 // A background job that reads is stopped until it is brought to the
 // foreground, as the terminal would stop it. Where it cannot be stopped
 // (SIGTTIN ignored, or an orphaned job that no shell can continue) it goes
-// on, and its reads find that the input has ended.
-void wait_for_foreground(const sigset_t& waiting_mask) {
+// on, and its reads find that the input has ended. True once in the
+// foreground.
+bool wait_for_foreground(const sigset_t& waiting_mask) {
     while (!in_foreground()) {
         const sig_atomic_t before = state.continues;
         sigset_t usual;
@@ -235,9 +236,10 @@ void wait_for_foreground(const sigset_t& waiting_mask) {
         kill(0, SIGTTIN);
         sigprocmask(SIG_SETMASK, &usual, nullptr);
         if (state.continues == before) {
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 // Input that cannot be read means the wrong input, and output that cannot
@@ -300,16 +302,16 @@ int key(cc_t c) {
 terminal::terminal()
     : input_is_terminal_(isatty(STDIN_FILENO) == 1),
       output_is_terminal_(isatty(STDOUT_FILENO) == 1) {
+    if (!input_is_terminal_) {
+        return; // no settings to restore: every signal keeps its default
+    }
+    sigset_t faults;
+    sigemptyset(&faults);
     for (const int signal_number : synchronous_signals) {
         install(signal_number, end_with_terminal_restored, true);
-        sigset_t just_this;
-        sigemptyset(&just_this);
-        sigaddset(&just_this, signal_number);
-        sigprocmask(SIG_UNBLOCK, &just_this, nullptr); // a blocked fault kills outright
+        sigaddset(&faults, signal_number);
     }
-    if (!input_is_terminal_) {
-        return;
-    }
+    sigprocmask(SIG_UNBLOCK, &faults, nullptr); // a blocked fault kills outright
     state.own_group = getpgrp();
     install(SIGCONT, note_continue, true);
     for (const int signal_number : stop_signals) {
@@ -340,6 +342,9 @@ terminal::terminal()
 }
 
 terminal::~terminal() {
+    if (state.valid == 0) {
+        return;
+    }
     restore_terminal();
     state.valid = 0;
     for_each_ending_signal(uninstall);
@@ -410,10 +415,10 @@ void terminal::after_continue() {
     if (state.continued == 0) {
         return;
     }
+    // Continued in the background, the screen is the shell's: stop again.
+    const bool in_front = wait_for_foreground(waiting_mask_);
     state.continued = 0;
-    wait_for_foreground(waiting_mask_); // continued in the background: the screen is the shell's
-    state.continued = 0;
-    if (!in_foreground()) {
+    if (!in_front) {
         return;
     }
     termios now{};
