@@ -257,19 +257,17 @@ bool console::edit_line() {
     editor_.start(column_);
     line_open_ = false;
     for (;;) {
-        // The echo of what came at once is written at once, as line mode
-        // shows a paste; the editor keeps room for a line's worth of it.
-        if (editor_.echo().size() >= line_editor::capacity || delivered_.empty()) {
-            echo(editor_.echo());
-            editor_.clear_echo();
-        }
         const int byte = peek_delivered(-1);
         if (byte < 0) {
             return false; // the terminal has hung up
         }
         delivered_.pop_front();
         const line_editor::outcome done = editor_.take(static_cast<unsigned char>(byte));
-        if (done != line_editor::outcome::editing) {
+        // The echo of what came at once is written at once, as line mode
+        // shows a paste, before the editor waits for more or the line is
+        // done; the editor keeps room for a line's worth of it.
+        if (done != line_editor::outcome::editing || delivered_.empty() ||
+            editor_.echo().size() >= line_editor::capacity) {
             echo(editor_.echo());
             editor_.clear_echo();
         }
