@@ -50,17 +50,20 @@ std::string registered(std::size_t count) {
 
 struct session {
     std::string output;
+    std::string echoed; // shown on a terminal that is not standard output
     employee_table table;
 };
 
-session run(const std::string& input) {
-    byte_device dev(input);
+// A whole session on input, through a pipe unless how says otherwise.
+session run(const std::string& input, byte_device::options how = {}) {
+    byte_device dev(input, how);
     session s;
     {
         console::console con(dev);
         run_menu(s.table, con);
     }
     s.output = dev.output;
+    s.echoed = dev.echoed;
     EXPECT_EQ(broken_invariant(s.table), nullptr);
     return s;
 }
@@ -238,19 +241,9 @@ const std::string clear = "\x1b[H\x1b[2J";
 
 // A session at a terminal whose keys arrive chunk bytes at a time (0: all
 // at once), with the register's echo on the screen.
-std::string on_a_terminal(const std::string& input, std::size_t chunk = 1,
-                          console::line_settings editing = {}) {
-    byte_device dev(input, {.input_is_terminal = true,
-                            .output_is_terminal = true,
-                            .chunk = chunk,
-                            .editing = editing});
-    employee_table table;
-    {
-        console::console con(dev);
-        run_menu(table, con);
-    }
-    EXPECT_EQ(broken_invariant(table), nullptr);
-    return dev.output;
+std::string on_a_terminal(const std::string& input, std::size_t chunk) {
+    return run(input, {.input_is_terminal = true, .output_is_terminal = true, .chunk = chunk})
+        .output;
 }
 
 // The screen of a terminal session: each answer stands on a cleared screen
@@ -377,14 +370,9 @@ TEST(at_a_terminal, a_line_of_any_length_is_one_line) {
 // With standard output a file, what the operator types is shown on the
 // terminal and the file holds none of it.
 TEST(at_a_terminal, echo_goes_to_the_terminal_and_output_to_standard_output) {
-    byte_device dev("1ali reza\nx1x9", {.input_is_terminal = true});
-    employee_table table;
-    {
-        console::console con(dev);
-        run_menu(table, con);
-    }
-    EXPECT_EQ(dev.echoed, "1ali reza\n1reza\n9"); // a key wait's key is not shown
-    EXPECT_EQ(dev.output, screens({"\nEnter ID:Darj shod\n", "\nEnter ID:Darj shod\n", "\n"}));
+    const session s = run("1ali reza\nx1x9", {.input_is_terminal = true});
+    EXPECT_EQ(s.echoed, "1ali reza\n1reza\n9"); // a key wait's key is not shown
+    EXPECT_EQ(s.output, screens({"\nEnter ID:Darj shod\n", "\nEnter ID:Darj shod\n", "\n"}));
 }
 
 } // namespace
