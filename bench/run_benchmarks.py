@@ -159,7 +159,11 @@ def pipe_session(build, quick, scratch):
 
 
 def traced_sessions(build, log, trace):
-    """The terminal test driver, its sessions run under strace into log."""
+    """The terminal test driver, its sessions run under strace into log;
+    None, saying so, where strace is not installed."""
+    if shutil.which("strace") is None:
+        print("  skipped: strace is not installed")
+        return None
     sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
     import driver
     driver.BINARY = os.path.join(build, "attendance")
@@ -169,11 +173,10 @@ def traced_sessions(build, log, trace):
 
 def redraw_writes(build, scratch):
     print("(d) a menu redraw on a pseudo-terminal")
-    if shutil.which("strace") is None:
-        print("  skipped: strace is not installed")
-        return
     log = os.path.join(scratch, "strace.log")
     driver = traced_sessions(build, log, "-e trace=read,write")
+    if driver is None:
+        return
 
     redraws = 20
     with driver.Session() as s:
@@ -208,11 +211,10 @@ def redraw_writes(build, scratch):
 
 def session_calls(build, scratch):
     print("(e) system calls of a terminal session typed slowly")
-    if shutil.which("strace") is None:
-        print("  skipped: strace is not installed")
-        return
     log = os.path.join(scratch, "strace-session.log")
     driver = traced_sessions(build, log, "")
+    if driver is None:
+        return
 
     keys = [b"1", b"a", b"l", b"x", b"\x7f", b"i", b"\n", b" ", b"2", b"a", b"l", b"i", b" ",
             b"8", b" ", b"0", b" ", b"9", b" ", b"0", b"\n", b" ", b"7", b"x", b"9"]
