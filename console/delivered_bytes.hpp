@@ -31,16 +31,13 @@ public:
         }
     }
 
-    // Reads what the device has after what is kept; false at the end of
-    // input, or when the bytes kept fill the buffer.
+    // Reads what the device has after what is kept, which is at most the
+    // start of a paste marker; false at the end of input.
     bool receive(device& dev) {
         if (begin_ > 0) {
             std::memmove(bytes_, bytes_ + begin_, end_ - begin_);
             end_ -= begin_;
             begin_ = 0;
-        }
-        if (end_ == capacity) {
-            return false;
         }
         const std::size_t count = dev.read(bytes_ + end_, capacity - end_);
         end_ += count;
