@@ -190,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                     key_case{"\x7f", "\x7f", false, ""}, key_case{"\x01", "\x01", false, ""},
                     key_case{"\x1b[A9", "\x1b[A", false, "9"},
                     key_case{"\x1b[15~9", "\x1b[15~", false, "9"},
+                    key_case{"\x1b[@9", "\x1b[@", false, "9"},
                     key_case{"\x1bOP9", "\x1bOP", false, "9"}, key_case{"\x1b", "\x1b", false, ""},
                     key_case{"\x1b"
                              "9",

@@ -314,6 +314,19 @@ INSTANTIATE_TEST_SUITE_P(
             "ctrl_d_ends_the_answer", "1\x04x1ali\x04x3x9",
             terminal_screens({"1\nEnter ID:No ID entered.\n", "1\nEnter ID:ali\nDarj shod\n",
                               listing + "0)ali\n", "9\n"})},
+        terminal_case{"ctrl_d_after_one_character_ends_the_answer", "1a\x04x3x9",
+                      terminal_screens({"1\nEnter ID:a\nDarj shod\n", listing + "0)a\n", "9\n"})},
+        // A tab rubbed out goes back to where it started, counted from the
+        // cursor's column at the prompt: here after an answer shown again.
+        terminal_case{"a_tab_rubbed_out_at_a_prompt_after_a_shown_answer",
+                      "1ali\nx2ali 8 0\n\t\x7f"
+                      "17 30\nx9",
+                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
+                                        "2\nEnter ID:ali 8 0\nSaat e Vorod : 8\n"
+                                        "Daghighe e Vorod : 0\nSaat e Khoroj : "
+                                        "\t\b\b\b\b\b\b\b\b17 30\n"
+                                        "Daghighe e Khoroj : 30\nSabt shod",
+                                        "9\n"})},
         terminal_case{"a_bad_number_stores_nothing", "1ali\nx2ali\n8:30 9\nx4ali\nx9",
                       terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
                                         "2\nEnter ID:ali\nSaat e Vorod : 8:30 9\n"

@@ -56,19 +56,21 @@ class Session:
     program, and Ctrl-Z can stop it."""
 
     def __init__(self, settings=None, nonblocking=False, job_control=False, background=False,
-                 ignored=(), blocked=()):
+                 ignored=(), blocked=(), output=None):
         """settings: the terminal's settings at the start, as an earlier
         program left them. nonblocking: standard input and output are left
         non-blocking. job_control: the leader acts as a shell when the job
         stops: it takes the terminal back and puts back its own settings
         until fg() or bg(). background: the job starts in the background, with
         SIGTTOU ignored as some shells leave it. ignored, blocked: signals the
-        program starts with ignored or blocked, as a parent can leave them."""
+        program starts with ignored or blocked, as a parent can leave them. output: a file that standard output goes
+        to instead of the terminal."""
         self.master, slave = os.openpty()
         if settings is not None:
             termios.tcsetattr(slave, termios.TCSANOW, settings)
         self.settings_before = termios.tcgetattr(slave)
-        self.options = (nonblocking, job_control, background, tuple(ignored), tuple(blocked))
+        self.options = (nonblocking, job_control, background, tuple(ignored), tuple(blocked),
+                        output)
         command_r, self.command = os.pipe()
         report_r, report_w = os.pipe()
         leader = os.fork()
@@ -240,7 +242,7 @@ def _lead_session(slave, report, commands, options):
     """The session leader: starts the program as the terminal's foreground
     job, then reports its pid, and at its end its wait status and CPU time.
     With job control it takes the terminal back while the job is stopped."""
-    nonblocking, job_control, background, ignored, blocked = options
+    nonblocking, job_control, background, ignored, blocked, output = options
     os.setsid()
     fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
     go_r, go_w = os.pipe()
@@ -265,6 +267,8 @@ def _lead_session(slave, report, commands, options):
         signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
         for fd in (0, 1, 2):
             os.dup2(slave, fd)
+        if output is not None:
+            os.dup2(os.open(output, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 1)
         if nonblocking:
             fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
         if background:

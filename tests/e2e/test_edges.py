@@ -194,6 +194,17 @@ class StopAndContinue(unittest.TestCase):
             self.assertEqual(s.settings(), before)
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
+    def test_a_background_job_that_cannot_stop_finds_its_input_ended(self):
+        # With SIGTTIN ignored the terminal refuses its reads (EIO): that is
+        # the end of its input, as a hang-up is, and no failed read.
+        with Session(background=True, ignored=[signal.SIGTTIN]) as s:
+            s.expect(SCREEN)
+            os.write(s.master, b"1\n")  # a line, in the shell's own line mode
+            s.expect(b"1\r\n")  # its echo, by the terminal
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+            self.assertEqual(s.read_bytes(200), b"\r\n")  # the menu's line end, no complaint
+            self.assertEqual(s.settings(), s.settings_before)
+
     def test_a_background_job_draws_nothing_and_changes_nothing_until_fg(self):
         with Session(background=True, job_control=True) as s:
             s.wait_stopped()  # by SIGTTIN, before its first menu

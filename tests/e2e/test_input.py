@@ -6,6 +6,7 @@ import fcntl
 import os
 import select
 import subprocess
+import tempfile
 import termios
 import threading
 import time
@@ -176,6 +177,21 @@ class TerminalState(unittest.TestCase):
             status = s.wait_exit()
             self.assertTrue(os.WIFSIGNALED(status))
             self.assertEqual(s.settings(), s.settings_before)
+
+    def test_with_output_to_a_file_the_keys_are_shown_on_the_terminal_only(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "out")
+            with Session(output=path) as s:
+                s.wait_reading()
+                s.press(b"1", b"1")
+                s.press(b"ali reza\n", b"ali reza\r\n")
+                s.press(b" 1", b"1reza\r\n")  # the key, then the word left, at its prompt
+                s.press(b" 9", b"9")
+                self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+                self.assertEqual(s.read_bytes(100), b"")
+            with open(path, "rb") as out:
+                self.assertEqual(out.read(), PIPE_MENU + b"\nEnter ID:Darj shod\n" + PIPE_MENU +
+                                 b"\nEnter ID:Darj shod\n" + PIPE_MENU + b"\n")
 
     def test_a_non_blocking_terminal_runs_a_session(self):
         with Session(nonblocking=True) as s:

@@ -111,6 +111,17 @@ class MultiByteKeys(unittest.TestCase):
             s.press("\u0639".encode(), "\u0639\r\nInvalid Selection.\r\n".encode())
             s.quiet()
 
+    def test_an_arrow_whose_bytes_come_a_little_apart_is_still_one_key(self):
+        # As a slow link delivers it: ESC, then the rest 10 ms later, well
+        # within the wait for the rest of an escape sequence.
+        with Session() as s:
+            at_key_read(s)
+            os.write(s.master, b"\x1b")
+            time.sleep(0.01)
+            s.press(b"[A", b"\r\nInvalid Selection.\r\n")
+            s.press(b"x", SCREEN)
+            s.quiet()
+
     def test_an_arrow_at_a_key_wait_is_that_one_key(self):
         with Session() as s:
             at_key_read(s)

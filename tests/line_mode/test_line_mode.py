@@ -66,9 +66,11 @@ EDITS = {
     "word erase over Persian letters": "x \u0639\u0644.W\n",
     "kill": "reza\tKbob\n",
     "kill at the line's start": "Kali\n",
+    "a tab rubbed out after a kill": "abK\tEx\n",
     "literal next": "aVEbV\x01\n",
     "reprint": "ab\tR\u0639E\n",
     "end of file at the start": "D",
+    "end of file after one character": "aD",
     "end of file inside a line": "abD",
     "the eol key": "ab;",
 }

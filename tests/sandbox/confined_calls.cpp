@@ -98,6 +98,11 @@ void signal_init_with_kill() {
     kill(1, 0);
 }
 
+// Its own job may be sent SIGTTIN only; SIGTERM would end it by that signal.
+void signal_its_own_job() {
+    kill(0, SIGTERM);
+}
+
 void signal_init_with_tgkill() {
     syscall(SYS_tgkill, 1, 1, 0);
 }
@@ -186,6 +191,7 @@ constexpr call calls[] = {
     {"mmap", map_memory},
     {"fork", start_a_process},
     {"kill to init", signal_init_with_kill},
+    {"kill of its own job with SIGTERM", signal_its_own_job},
     {"tgkill to init", signal_init_with_tgkill},
     {"read from descriptor 3", read_another_descriptor},
     {"write to descriptor 3", write_another_descriptor},

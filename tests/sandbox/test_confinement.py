@@ -67,7 +67,7 @@ class CallsFromInside(unittest.TestCase):
 
     # Refused by number, or by an argument the register never gives.
     FORBIDDEN = ("openat", "x32 openat", "execve", "socket", "mprotect", "mmap", "fork",
-                 "kill to init", "tgkill to init", "read from descriptor 3",
+                 "kill to init", "kill of its own job with SIGTERM", "tgkill to init", "read from descriptor 3",
                  "write to descriptor 3", "ioctl TIOCSTI", "fcntl F_DUPFD", "fcntl F_SETFL")
 
     @classmethod
