@@ -103,6 +103,12 @@ void signal_its_own_job() {
     kill(0, SIGTERM);
 }
 
+// The signal a background read stops its own job with, to another process:
+// init takes no signal it has no handler for, so it is harmless had it passed.
+void stop_init() {
+    kill(1, SIGTTIN);
+}
+
 void signal_init_with_tgkill() {
     syscall(SYS_tgkill, 1, 1, 0);
 }
@@ -110,6 +116,14 @@ void signal_init_with_tgkill() {
 void read_another_descriptor() {
     char byte = 0;
     const ssize_t got = read(3, &byte, 1);
+    static_cast<void>(got);
+}
+
+// Standard output is the terminal too, open for reading; a read of nothing
+// returns at once had it passed.
+void read_standard_output() {
+    char byte = 0;
+    const ssize_t got = read(STDOUT_FILENO, &byte, 0);
     static_cast<void>(got);
 }
 
@@ -122,6 +136,24 @@ void write_another_descriptor() {
 void type_into_the_terminal() {
     const char byte = '9';
     ioctl(STDIN_FILENO, TIOCSTI, &byte);
+}
+
+// The settings may be got and set on the keys' descriptor only, with the
+// requests the terminal code makes; each of these would change nothing.
+void get_settings_of_standard_output() {
+    termios settings{};
+    ioctl(STDOUT_FILENO, TCGETS, &settings);
+}
+
+void set_settings_once_output_drains() {
+    termios settings{};
+    tcgetattr(STDIN_FILENO, &settings);
+    ioctl(STDIN_FILENO, TCSETSW, &settings);
+}
+
+void set_the_foreground_job() {
+    const pid_t own = tcgetpgrp(STDIN_FILENO); // the one allowed way to learn it
+    ioctl(STDIN_FILENO, TIOCSPGRP, &own);
 }
 
 void copy_a_descriptor() {
@@ -192,10 +224,15 @@ constexpr call calls[] = {
     {"fork", start_a_process},
     {"kill to init", signal_init_with_kill},
     {"kill of its own job with SIGTERM", signal_its_own_job},
+    {"kill to init with SIGTTIN", stop_init},
     {"tgkill to init", signal_init_with_tgkill},
     {"read from descriptor 3", read_another_descriptor},
+    {"read from standard output", read_standard_output},
     {"write to descriptor 3", write_another_descriptor},
     {"ioctl TIOCSTI", type_into_the_terminal},
+    {"ioctl TCGETS on standard output", get_settings_of_standard_output},
+    {"ioctl TCSETSW", set_settings_once_output_drains},
+    {"ioctl TIOCSPGRP", set_the_foreground_job},
     {"fcntl F_DUPFD", copy_a_descriptor},
     {"fcntl F_SETFL", make_the_input_non_blocking},
     {"the terminal's calls", the_terminals_calls},

@@ -65,10 +65,22 @@ class CallsFromInside(unittest.TestCase):
     """Calls made from inside a confined process, as code that had taken the
     register over would make them."""
 
-    # Refused by number, or by an argument the register never gives.
-    FORBIDDEN = ("openat", "x32 openat", "execve", "socket", "mprotect", "mmap", "fork",
-                 "kill to init", "kill of its own job with SIGTERM", "tgkill to init", "read from descriptor 3",
-                 "write to descriptor 3", "ioctl TIOCSTI", "fcntl F_DUPFD", "fcntl F_SETFL")
+    # Refused by number, or by an argument the register never gives: for
+    # each call allowed with some arguments only, the nearest call outside
+    # them (another descriptor, request, process or signal).
+    FORBIDDEN = (
+        "openat", "x32 openat", "execve", "socket", "mprotect", "mmap", "fork",
+        "fcntl F_DUPFD", "fcntl F_SETFL",
+        # read: standard input only
+        "read from standard output", "read from descriptor 3",
+        # write: standard input, output and error only
+        "write to descriptor 3",
+        # ioctl: TCGETS, TCSETS and TIOCGPGRP on standard input only
+        "ioctl TCGETS on standard output", "ioctl TCSETSW", "ioctl TIOCSPGRP", "ioctl TIOCSTI",
+        # kill: SIGTTIN to its own job only; tgkill: to itself only
+        "kill to init", "kill to init with SIGTTIN", "kill of its own job with SIGTERM",
+        "tgkill to init",
+    )
 
     @classmethod
     def setUpClass(cls):
