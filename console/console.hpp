@@ -93,6 +93,9 @@ public:
     console& operator=(const console&) = delete;
     ~console() { flush(); }
 
+    // Output waits in a buffer of this many bytes: a whole pipe's worth a write.
+    static constexpr std::size_t out_size = 65536;
+
     void clrscr();
     key getch() { return read_key(); }
     key getche();
@@ -148,7 +151,6 @@ public:
     void flush();
 
 private:
-    static constexpr std::size_t out_size = 65536; // a whole pipe's worth a write
     static constexpr int escape_timeout_ms = 50;
     static constexpr std::size_t longest_number = 11; // "-2147483648"
     static constexpr unsigned char escape = 0x1B;     // starts arrow and function keys

@@ -47,19 +47,20 @@ TEST_P(number_read, takes_one_decimal_word) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, number_read,
-    testing::Values(number_case{"8", 8, ""}, number_case{"08", 8, ""}, number_case{"010", 10, ""},
-                    number_case{"0", 0, ""}, number_case{"-1", -1, ""},
-                    number_case{"+7\n", 7, "\n"}, number_case{"32767", 32767, ""},
-                    number_case{"-32768", -32768, ""}, number_case{"000000000000000000017", 17, ""},
-                    number_case{" \t\n\n  12\nnext", 12, "\nnext"},
-                    number_case{"8 5 17 30", 8, " 5 17 30"}, number_case{"32768", std::nullopt, ""},
-                    number_case{"-32769", std::nullopt, ""}, number_case{"65535", std::nullopt, ""},
-                    number_case{"99999999999999999999999", std::nullopt, ""},
-                    number_case{"0x1A", std::nullopt, ""},
-                    number_case{"7:30 9", std::nullopt, " 9"},
-                    number_case{"8a\n", std::nullopt, "\n"}, number_case{"+", std::nullopt, ""},
-                    number_case{"-", std::nullopt, ""}, number_case{"- 5", std::nullopt, " 5"},
-                    number_case{"+-5", std::nullopt, ""}, number_case{"5-", std::nullopt, ""}));
+    testing::Values(
+        number_case{"8", 8, ""}, number_case{"08", 8, ""}, number_case{"010", 10, ""},
+        number_case{"0", 0, ""}, number_case{"-1", -1, ""}, number_case{"+7\n", 7, "\n"},
+        number_case{"32767", 32767, ""}, number_case{"-32768", -32768, ""},
+        number_case{"000000000000000000017", 17, ""},
+        number_case{" \t\n\n  12\nnext", 12, "\nnext"}, number_case{"8 5 17 30", 8, " 5 17 30"},
+        number_case{"32768", std::nullopt, ""}, number_case{"-32769", std::nullopt, ""},
+        number_case{"65535", std::nullopt, ""}, number_case{"-327680", std::nullopt, ""},
+        number_case{"327670", std::nullopt, ""}, number_case{"-3276800000", std::nullopt, ""},
+        number_case{"99999999999999999999999", std::nullopt, ""},
+        number_case{"0x1A", std::nullopt, ""}, number_case{"7:30 9", std::nullopt, " 9"},
+        number_case{"8a\n", std::nullopt, "\n"}, number_case{"+", std::nullopt, ""},
+        number_case{"-", std::nullopt, ""}, number_case{"- 5", std::nullopt, " 5"},
+        number_case{"+-5", std::nullopt, ""}, number_case{"5-", std::nullopt, ""}));
 
 TEST(number_read, reports_the_end_of_input) {
     for (const char* input : {"", " \n\t\n"}) {
@@ -236,9 +237,65 @@ TEST(output, writes_numbers_in_plain_decimal) {
     byte_device dev("");
     {
         console::console con(dev);
-        con << 0 << " " << -5 << " " << 32767 << " " << INT32_MIN << " " << INT32_MAX;
+        for (const std::int32_t value :
+             {0, 9, 10, 99, 100, 999, 1000, -5, -9, -10, -99, -100, 32767, INT32_MIN, INT32_MAX}) {
+            con << value << " ";
+        }
     }
-    EXPECT_EQ(dev.output, "0 -5 32767 -2147483648 2147483647");
+    EXPECT_EQ(dev.output,
+              "0 9 10 99 100 999 1000 -5 -9 -10 -99 -100 32767 -2147483648 2147483647 ");
+}
+
+// Output of the given length, all x but its last byte.
+std::string filler(std::size_t length, char last = 'x') {
+    std::string text(length - 1, 'x');
+    return text + last;
+}
+
+// A number goes whole into a buffer whatever room is left in it, the widest
+// one too, through the last byte of the buffer and past it.
+TEST(output, a_number_fits_with_any_room_left_in_the_buffer) {
+    for (std::size_t room = 0; room <= 12; ++room) {
+        SCOPED_TRACE(room);
+        const std::string before = filler(console::console::out_size - room);
+        byte_device dev("");
+        {
+            console::console con(dev);
+            con << before << INT32_MIN << "|";
+        }
+        EXPECT_EQ(dev.output, before + "-2147483648|");
+    }
+}
+
+// Without a screen, clrscr starts a line unless the last byte written, in the
+// buffer or already out of it, was a line end.
+TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
+    struct clear_case {
+        std::size_t length; // of the output before clrscr
+        char last;          // its last byte
+        bool read_between;  // a read flushed the buffer before clrscr
+    };
+    constexpr std::size_t full = console::console::out_size;
+    const clear_case cases[] = {
+        {1, 'x', false},    {1, '\n', false},    {full - 1, 'x', false}, {full - 1, '\n', false},
+        {full, 'x', false}, {full, '\n', false}, {full + 1, 'x', false}, {full + 1, '\n', false},
+        {5, 'x', true},     {5, '\n', true},     {full, 'x', true},      {full, '\n', true},
+    };
+    for (const clear_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " " << int{c.last} << " " << c.read_between);
+        const std::string before = filler(c.length, c.last);
+        byte_device dev("k");
+        {
+            console::console con(dev);
+            con << before;
+            if (c.read_between) {
+                ASSERT_TRUE(con.getch().is('k'));
+            }
+            con.clrscr();
+            con << "menu";
+        }
+        EXPECT_EQ(dev.output, before + (c.last == '\n' ? "" : "\n") + "menu");
+    }
 }
 
 // Lines to a pipe wait in the buffer, not flushed line by line, until a read

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct day_case {
@@ -42,6 +44,26 @@ INSTANTIATE_TEST_SUITE_P(
                     // The widest day does not wrap: 65535 hours and 65535 minutes.
                     day_case{-32768, -32768, 32767, 32767, 65535 * 60 + 65535,
                              "Vorod: -32768:-32768    Khoroj: 32767:32767  "}));
+
+// A day's line is built in the output buffer itself: the widest one comes out
+// whole whatever room is left there, through the buffer's last byte and past.
+TEST(day_record, the_widest_day_shows_whole_with_any_room_left_in_the_output) {
+    ctaradod day;
+    day.set(-32768, -32768, -32768, -32768);
+    const std::string widest = "Vorod: -32768:-32768    Khoroj: -32768:-32768  ";
+    for (std::size_t room = 0; room <= widest.size() + 2; ++room) {
+        SCOPED_TRACE(room);
+        const std::string before(console::console::out_size - room, 'x');
+        byte_device screen("");
+        {
+            console::console out(screen);
+            out << before;
+            day.show(out);
+            out << "|";
+        }
+        EXPECT_EQ(screen.output, before + widest + "|");
+    }
+}
 
 TEST(employee_record, starts_empty) {
     const cclerk clerk;

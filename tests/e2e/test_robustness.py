@@ -3,7 +3,7 @@ import signal
 import time
 import unittest
 
-from driver import at_key_read, at_line_read, SCREEN, Session
+from driver import at_key_read, at_line_read, CLEAR, PIPE_MENU, SCREEN, Session
 
 # Every signal whose default action ends the program.
 ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
@@ -87,6 +87,39 @@ class Suspend(unittest.TestCase):
             s.press(b"1", b"1\r\nEnter ID:reza\r\nDarj shod\r\n")
             s.press(b" ", SCREEN)
             s.press(b"3", b"3\r\nID karmandan\r\n============\r\n0)ali\r\n1)reza\r\n")
+
+
+    def test_a_screen_drawn_again_keeps_its_last_8_kib(self):
+        # What the screen shows since the menu was drawn, as the program wrote
+        # it (line ends without the carriage returns the terminal adds).
+        start = PIPE_MENU + b"1\nEnter ID:"
+        end = b"ali\nDarj shod\n"
+        kept = 8192
+        just_fits = kept - len(start) - len(end)
+        full_line = 4095  # the most a line holds before its end
+        cases = (
+            # Blank lines typed for an ID grow the screen a line end each.
+            ("one byte to spare", b"\n" * (just_fits - 1), b"\n" * (just_fits - 1)),
+            ("exactly full", b"\n" * just_fits, b"\n" * just_fits),
+            ("one byte over", b"\n" * (just_fits + 1), b"\n" * (just_fits + 1)),
+            ("three times over", b"\n" * (3 * kept), b"\n" * (3 * kept)),
+            # A kill rubs out a full line at once: one echo longer than all
+            # that is kept.
+            ("one echo longer than all", b"x" * full_line + b"\x15",
+             b"x" * full_line + b"\b \b" * full_line),
+        )
+        for name, typed, echoed in cases:
+            with self.subTest(name), Session() as s:
+                at_line_read(s)
+                s.paste(typed + b"ali\n")
+                s.expect(echoed.replace(b"\n", b"\r\n") + b"ali\r\nDarj shod\r\n")
+                s.wait_reading()
+                os.write(s.master, b"\x1a")
+                s.wait_stopped()
+                s.signal(signal.SIGCONT)
+                shown = (start + echoed + end)[-kept:]
+                s.expect(CLEAR + shown.replace(b"\n", b"\r\n"))
+                s.press(b" ", SCREEN)
 
 
 class MultiByteKeys(unittest.TestCase):
