@@ -175,14 +175,18 @@ void PrintTo(const key_case& c, std::ostream* os) {
 
 class key_read : public testing::TestWithParam<key_case> {};
 
+// The same key from a pipe and from a terminal.
 TEST_P(key_read, takes_one_whole_key) {
     const key_case& c = GetParam();
-    byte_device dev(c.input);
-    console::console con(dev);
-    const console::key k = con.getch();
-    EXPECT_EQ(k.bytes(), c.key);
-    EXPECT_EQ(k.shows_a_character(), c.shows);
-    EXPECT_EQ(unread(con), c.rest);
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "terminal" : "pipe");
+        byte_device dev(c.input, {.input_is_terminal = terminal});
+        console::console con(dev);
+        const console::key k = con.getch();
+        EXPECT_EQ(k.bytes(), c.key);
+        EXPECT_EQ(k.shows_a_character(), c.shows);
+        EXPECT_EQ(unread(con), c.rest);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,7 +205,18 @@ INSTANTIATE_TEST_SUITE_P(
                     key_case{"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", true, ""},
                     key_case{"\xc3x", "\xc3", false, "x"}, key_case{"\xff", "\xff", false, ""},
                     key_case{"\xe0\x80\x80", "\xe0\x80\x80", false, ""},
-                    key_case{"\xed\xa0\x80", "\xed\xa0\x80", false, ""}));
+                    key_case{"\xed\xa0\x80", "\xed\xa0\x80", false, ""},
+                    // a continuation byte that is not the key's own
+                    key_case{"1\x80", "1", true, "\x80"},
+                    key_case{"\xc3\xa9\xa9", "\xc3\xa9", true, "\xa9"},
+                    key_case{"\xe2\x82\xac\x80", "\xe2\x82\xac", true, "\x80"},
+                    key_case{"\xc3\xc3\xa9", "\xc3", false, "\xc3\xa9"},
+                    key_case{"\xf5\x80", "\xf5", false, "\x80"},
+                    // escape sequences of seven and eight bytes, Ctrl-F5 among them
+                    key_case{"\x1b[15;5~9", "\x1b[15;5~", false, "9"},
+                    key_case{"\x1b[1;2;3A9", "\x1b[1;2;3A", false, "9"},
+                    // past eight bytes the key keeps its start and takes it all
+                    key_case{"\x1b[1;2;33A9", "\x1b[1;2;33", false, "9"}));
 
 TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
     const std::string input = "\x1b[" + std::string(1000, '1') + "A9";

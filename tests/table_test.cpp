@@ -65,6 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
                     add_case{"\xed\xa0\x80", add_result::id_not_utf8},
                     add_case{"\xf4\x90\x80\x80", add_result::id_not_utf8}));
 
+// UTF-8 on both sides of each edge: the last control and the first letter,
+// the smallest lead and the smallest and largest value of each length, the
+// surrogates, past U+10FFFF, and leads followed by what is not their own.
+INSTANTIATE_TEST_SUITE_P(
+    utf8_edges, table_add,
+    testing::Values(add_case{"a~", add_result::added}, add_case{"a\x7f", add_result::id_control},
+                    add_case{"a\x80", add_result::id_not_utf8},
+                    add_case{"a\xbf", add_result::id_not_utf8},
+                    add_case{"a\xc1\xbf", add_result::id_not_utf8},         // U+007F, overlong
+                    add_case{"a\xc2\x80", add_result::id_control},          // U+0080
+                    add_case{"a\xc2\x9f", add_result::id_control},          // U+009F
+                    add_case{"a\xdf\xbf", add_result::added},               // U+07FF
+                    add_case{"a\xe0\x9f\xbf", add_result::id_not_utf8},     // U+07FF, overlong
+                    add_case{"a\xe0\xa0\x80", add_result::added},           // U+0800
+                    add_case{"a\xed\x9f\xbf", add_result::added},           // U+D7FF
+                    add_case{"a\xed\xbf\xbf", add_result::id_not_utf8},     // U+DFFF, a surrogate
+                    add_case{"a\xee\x80\x80", add_result::added},           // U+E000
+                    add_case{"a\xef\xbf\xbf", add_result::added},           // U+FFFF
+                    add_case{"a\xf0\x8f\xbf\xbf", add_result::id_not_utf8}, // U+FFFF, overlong
+                    add_case{"a\xf0\x90\x80\x80", add_result::added},       // U+10000
+                    add_case{"a\xf4\x8f\xbf\xbf", add_result::added},       // U+10FFFF
+                    add_case{"a\xf5\x80\x80\x80", add_result::id_not_utf8},
+                    add_case{"a\xc3\xc3\xa9", add_result::id_not_utf8},
+                    add_case{"a\xe2\x82", add_result::id_not_utf8},
+                    add_case{"a\xe2\x82x", add_result::id_not_utf8},
+                    add_case{"a\xf0\x9f\x98x", add_result::id_not_utf8}));
+
 // Blanks and characters that show nothing, first, inside and last; the
 // zero-width non-joiner that Persian spelling needs.
 INSTANTIATE_TEST_SUITE_P(
