@@ -161,8 +161,10 @@ class TerminalState(unittest.TestCase):
         left = termios.tcgetattr(slave)
         os.close(master)
         os.close(slave)
-        left[0] &= ~termios.ICRNL
-        left[1] &= ~termios.OPOST
+        # Carriage returns ignored and line ends turned into them, no output
+        # processing, no line mode, no echo and no signal keys.
+        left[0] = (left[0] & ~termios.ICRNL) | termios.IGNCR | termios.INLCR
+        left[1] &= ~(termios.OPOST | termios.ONLCR)
         left[3] &= ~(termios.ICANON | termios.ECHO | termios.ISIG)
         left[6][termios.VMIN] = 0
         left[6][termios.VTIME] = 0
@@ -171,7 +173,10 @@ class TerminalState(unittest.TestCase):
             s.press(b"1", b"1\r\nEnter ID:")
             s.press(b"alx\x7fi\r", b"alx\b \bi\r\nDarj shod\r\n")  # Enter sends CR
             s.press(b" ", SCREEN)
-            s.press(b"3", LISTED + b"0)ali\r\n")
+            s.press(b"1", b"1\r\nEnter ID:")
+            s.press(b"reza\n", b"reza\r\nDarj shod\r\n")  # and Ctrl-J a line end
+            s.press(b" ", SCREEN)
+            s.press(b"3", LISTED + b"0)ali\r\n1)reza\r\n")
             s.press(b" ", SCREEN)
             s.press(b"\x03", b"")  # Ctrl-C ends it, the settings restored
             status = s.wait_exit()
