@@ -186,9 +186,16 @@ class TerminalState(unittest.TestCase):
     def test_with_output_to_a_file_the_keys_are_shown_on_the_terminal_only(self):
         with tempfile.TemporaryDirectory() as scratch:
             path = os.path.join(scratch, "out")
+            def written():
+                with open(path, "rb") as out:
+                    return out.read()
+
             with Session(output=path) as s:
                 s.wait_reading()
+                self.assertEqual(written(), PIPE_MENU)  # all out before the key wait
                 s.press(b"1", b"1")
+                s.wait_reading()
+                self.assertEqual(written(), PIPE_MENU + b"\nEnter ID:")  # and the line wait
                 s.press(b"ali reza\n", b"ali reza\r\n")
                 s.press(b" 1", b"1reza\r\n")  # the key, then the word left, at its prompt
                 s.press(b" 9", b"9")

@@ -41,6 +41,21 @@ class Signals(unittest.TestCase):
             s.quiet()
             s.type_line(b"ali", b"Darj shod\r\n")
 
+    def test_a_signal_ignored_at_start_stays_ignored(self):
+        # As nohup or a shell without job control leaves them.
+        cases = ((signal.SIGINT, b"\x03"), (signal.SIGQUIT, b"\x1c"), (signal.SIGTSTP, b"\x1a"),
+                 (signal.SIGHUP, None), (signal.SIGTERM, None))
+        for number, key in cases:
+            with self.subTest(signal=number), Session(ignored=[number]) as s:
+                at_key_read(s)
+                if key is None:
+                    s.signal(number)
+                else:
+                    os.write(s.master, key)
+                s.quiet()
+                self.assertTrue(s.in_key_mode())
+                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
     def test_ctrl_c_typed_at_a_key_read(self):
         with Session() as s:
             at_key_read(s)
