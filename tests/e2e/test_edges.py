@@ -142,6 +142,41 @@ class StopAndContinue(unittest.TestCase):
             s.expect(SCREEN)  # drawn again
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
+    def test_sigstop_then_one_setting_changed_from_outside_then_continue(self):
+        # Each setting key mode depends on, changed alone while the register
+        # was stopped by a signal it cannot catch: key mode and the screen
+        # come back all the same.
+        def flip(index, flag):
+            def change(settings):
+                settings[index] ^= flag
+            return change
+
+        def character(index, value):
+            def change(settings):
+                settings[6][index] = value
+            return change
+
+        changes = {
+            "icanon": flip(3, termios.ICANON), "echo": flip(3, termios.ECHO),
+            "isig": flip(3, termios.ISIG), "icrnl": flip(0, termios.ICRNL),
+            "igncr": flip(0, termios.IGNCR), "inlcr": flip(0, termios.INLCR),
+            "opost": flip(1, termios.OPOST), "onlcr": flip(1, termios.ONLCR),
+            "vmin": character(termios.VMIN, 0), "vtime": character(termios.VTIME, 1),
+        }
+        for name, change in changes.items():
+            with self.subTest(changed=name), Session() as s:
+                at_key_read(s)
+                key_mode = s.settings()
+                s.signal(signal.SIGSTOP)
+                s.wait_stopped()
+                changed = s.settings()
+                change(changed)
+                termios.tcsetattr(s.master, termios.TCSANOW, changed)
+                s.signal(signal.SIGCONT)
+                s.expect(SCREEN)  # drawn again
+                self.assertEqual(s.settings(), key_mode)
+                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
     def test_ctrl_z_after_a_listing_then_fg_draws_the_screen_again(self):
         with Session(job_control=True) as s:
             at_key_read(s)
