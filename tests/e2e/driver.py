@@ -48,70 +48,13 @@ def waiting_for_input(pid):
     return process_state(pid) == "S" and number in _WAITS_FOR_INPUT
 
 
-class Session:
-    """One run of the program on the slave side of a fresh pseudo-terminal,
-    as a shell runs a foreground job: a session leader holds the terminal as
-    its controlling terminal and runs the program in a process group of its
-    own, the terminal's foreground group. So the terminal's signals reach the
-    program, and Ctrl-Z can stop it."""
+class Screen:
+    """The master side of a pseudo-terminal, as the operator meets it: what
+    is shown on it read exactly, keys pressed on it."""
 
-    def __init__(self, settings=None, nonblocking=False, job_control=False, background=False,
-                 ignored=(), blocked=(), output=None):
-        """settings: the terminal's settings at the start, as an earlier
-        program left them. nonblocking: standard input and output are left
-        non-blocking. job_control: the leader acts as a shell when the job
-        stops: it takes the terminal back and puts back its own settings
-        until fg() or bg(). background: the job starts in the background, with
-        SIGTTOU ignored as some shells leave it. ignored, blocked: signals the
-        program starts with ignored or blocked, as a parent can leave them. output: a file that standard output goes
-        to instead of the terminal."""
-        self.master, slave = os.openpty()
-        if settings is not None:
-            termios.tcsetattr(slave, termios.TCSANOW, settings)
-        self.settings_before = termios.tcgetattr(slave)
-        self.options = (nonblocking, job_control, background, tuple(ignored), tuple(blocked),
-                        output)
-        command_r, self.command = os.pipe()
-        report_r, report_w = os.pipe()
-        leader = os.fork()
-        if leader == 0:
-            try:
-                os.close(self.master)
-                os.close(report_r)
-                os.close(self.command)
-                _lead_session(slave, report_w, command_r, self.options)
-            finally:
-                os._exit(127)
-        os.close(slave)
-        os.close(report_w)
-        os.close(command_r)
-        self.leader = leader
-        self.report = os.fdopen(report_r, "rb")
-        self.pid = int(self.report.readline())
+    def __init__(self, master):
+        self.master = master
         self.pending = b""
-        self.status = None
-        self.cpu_seconds = None
-
-    # The terminal's settings, as the program's side sees them.
-    def settings(self):
-        return termios.tcgetattr(self.master)
-
-    def in_key_mode(self):
-        return not self.settings()[3] & termios.ICANON
-
-    def wait_until(self, condition, what):
-        deadline = time.monotonic() + TIMEOUT
-        while not condition():
-            if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for " + what)
-            time.sleep(0.002)
-
-    def reading(self):
-        """The program waits for input: asleep in a wait on its keys."""
-        return waiting_for_input(self.pid)
-
-    def wait_reading(self):
-        self.wait_until(self.reading, "a read")
 
     def read_bytes(self, count):
         """The next count bytes of the screen."""
@@ -149,6 +92,72 @@ class Session:
         """Presses key; the screen then shows `then`."""
         os.write(self.master, key)
         self.expect(then)
+
+
+class Session(Screen):
+    """One run of the program on the slave side of a fresh pseudo-terminal,
+    as a shell runs a foreground job: a session leader holds the terminal as
+    its controlling terminal and runs the program in a process group of its
+    own, the terminal's foreground group. So the terminal's signals reach the
+    program, and Ctrl-Z can stop it."""
+
+    def __init__(self, settings=None, nonblocking=False, job_control=False, background=False,
+                 ignored=(), blocked=(), output=None):
+        """settings: the terminal's settings at the start, as an earlier
+        program left them. nonblocking: standard input and output are left
+        non-blocking. job_control: the leader acts as a shell when the job
+        stops: it takes the terminal back and puts back its own settings
+        until fg() or bg(). background: the job starts in the background, with
+        SIGTTOU ignored as some shells leave it. ignored, blocked: signals the
+        program starts with ignored or blocked, as a parent can leave them.
+        output: a file that standard output goes to instead of the terminal."""
+        master, slave = os.openpty()
+        super().__init__(master)
+        if settings is not None:
+            termios.tcsetattr(slave, termios.TCSANOW, settings)
+        self.settings_before = termios.tcgetattr(slave)
+        self.options = (nonblocking, job_control, background, tuple(ignored), tuple(blocked),
+                        output)
+        command_r, self.command = os.pipe()
+        report_r, report_w = os.pipe()
+        leader = os.fork()
+        if leader == 0:
+            try:
+                os.close(self.master)
+                os.close(report_r)
+                os.close(self.command)
+                _lead_session(slave, report_w, command_r, self.options)
+            finally:
+                os._exit(127)
+        os.close(slave)
+        os.close(report_w)
+        os.close(command_r)
+        self.leader = leader
+        self.report = os.fdopen(report_r, "rb")
+        self.pid = int(self.report.readline())
+        self.status = None
+        self.cpu_seconds = None
+
+    # The terminal's settings, as the program's side sees them.
+    def settings(self):
+        return termios.tcgetattr(self.master)
+
+    def in_key_mode(self):
+        return not self.settings()[3] & termios.ICANON
+
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + TIMEOUT
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.002)
+
+    def reading(self):
+        """The program waits for input: asleep in a wait on its keys."""
+        return waiting_for_input(self.pid)
+
+    def wait_reading(self):
+        self.wait_until(self.reading, "a read")
 
     def type_line(self, text, then):
         """Types a line; the register echoes it, then the screen shows

@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from driver import BINARY, PIPE_MENU, SCREEN, Session
+from driver import BINARY, PIPE_MENU, SCREEN, Screen, Session
 
 LISTED = b"3\r\nID karmandan\r\n============\r\n"
 
@@ -213,6 +213,26 @@ class TerminalState(unittest.TestCase):
             s.press(b" ", SCREEN)
             s.press(b"9", b"9\r\n")
             self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+
+
+    def test_a_terminal_that_is_not_the_controlling_one_is_in_key_mode_until_the_end(self):
+        # It has no jobs, so the register is never in its background.
+        master, slave = os.openpty()
+        before = termios.tcgetattr(master)
+        try:
+            with subprocess.Popen([BINARY], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+                                  start_new_session=True) as run:
+                reader = Screen(master)
+                reader.expect(SCREEN)
+                self.assertFalse(termios.tcgetattr(master)[3] & termios.ICANON)
+                reader.press(b"1", b"1\r\nEnter ID:")
+                reader.press(b"al\x7fli\n", b"al\b \bli\r\nDarj shod\r\n")
+                reader.press(b" 9", SCREEN + b"9\r\n")
+                self.assertEqual(run.wait(timeout=10), 0)
+            self.assertEqual(termios.tcgetattr(master), before)
+        finally:
+            os.close(master)
+            os.close(slave)
 
 
 def through_a_pipe(script, nonblocking=False, delay=0.0):
