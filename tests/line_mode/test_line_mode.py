@@ -46,6 +46,8 @@ SETTINGS = {
     "kill ^K": with_key(termios.VKILL, ctrl("K")),
     "eof ^B": with_key(termios.VEOF, ctrl("B")),
     "eol ;": with_key(termios.VEOL, ord(";")),
+    "eol2 ;": with_key(termios.VEOL2, ord(";")),
+    "werase undef": with_key(termios.VWERASE, 0),
     "-iexten": without(termios.IEXTEN),
     "-echoe": without(termios.ECHOE),
     "-echoke": without(termios.ECHOKE),
@@ -73,6 +75,8 @@ EDITS = {
     "end of file after one character": "aD",
     "end of file inside a line": "abD",
     "the eol key": "ab;",
+    # NUL is what a key the settings leave undefined holds: a plain character
+    "a NUL typed": "a\x00bW\x00\n",
 }
 
 
@@ -103,8 +107,9 @@ def fresh_settings(change):
 
 
 def ends_line(data, attrs):
-    eol = attrs[6][termios.VEOL]
-    return data.endswith((b"\n", attrs[6][termios.VEOF])) or (eol != b"\x00" and data.endswith(eol))
+    eols = [attrs[6][index] for index in (termios.VEOL, termios.VEOL2)]
+    return data.endswith((b"\n", attrs[6][termios.VEOF])) or any(
+        eol != b"\x00" and data.endswith(eol) for eol in eols)
 
 
 def read_quiet(fd, seconds=0.03):
