@@ -91,7 +91,11 @@ class InputThatCannotBeRead(unittest.TestCase):
             "a descriptor open only for writing":
                 (standard_input(lambda: os.open(os.devnull, os.O_WRONLY)),
                  b"Bad file descriptor"),
+            # The test's own memory, read from address 0, which nothing maps.
+            "a read that fails with EIO": (standard_input(lambda: memory), b"Input/output error"),
         }
+        memory = os.open("/proc/self/mem", os.O_RDONLY)
+        self.addCleanup(os.close, memory)
         for name, (leave, reason) in cases.items():
             with self.subTest(input=name):
                 done = subprocess.run([BINARY], preexec_fn=leave, stdout=subprocess.PIPE,
@@ -130,6 +134,32 @@ class StopAndContinue(unittest.TestCase):
                 s.expect(SCREEN)  # drawn again, in key mode
                 self.assertTrue(s.in_key_mode())
                 s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
+    def test_every_ctrl_z_restores_the_settings_and_every_continue_redraws(self):
+        with Session() as s:
+            at_key_read(s)
+            for _ in range(3):
+                os.write(s.master, b"\x1a")
+                s.wait_stopped()
+                self.assertEqual(s.settings(), s.settings_before)
+                s.signal(signal.SIGCONT)
+                s.expect(SCREEN)
+                s.wait_reading()
+            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
+    def test_ctrl_z_then_the_shell_puts_back_the_jobs_own_settings_then_continue(self):
+        # Some shells keep a stopped job's settings and put them back at fg:
+        # the settings are then key mode already, but the screen is the
+        # shell's, and is drawn again.
+        with Session() as s:
+            at_key_read(s)
+            key_mode = s.settings()
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            termios.tcsetattr(s.master, termios.TCSANOW, key_mode)
+            s.signal(signal.SIGCONT)
+            s.expect(SCREEN)
+            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
     def test_sigstop_then_settings_put_back_from_outside_then_continue(self):
         with Session() as s:
@@ -220,14 +250,43 @@ class StopAndContinue(unittest.TestCase):
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
     def test_a_continue_without_a_stop_writes_nothing_and_changes_nothing(self):
+        def at_start(s):
+            at_key_read(s)
+
+        def after_a_stop_and_its_continue(s):
+            at_key_read(s)
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            s.signal(signal.SIGCONT)
+            s.expect(SCREEN)
+            s.wait_reading()
+
+        for reach in (at_start, after_a_stop_and_its_continue):
+            with self.subTest(reach.__name__), Session() as s:
+                reach(s)
+                before = s.settings()
+                for _ in range(20):
+                    s.signal(signal.SIGCONT)
+                s.quiet(0.3)
+                self.assertEqual(s.settings(), before)
+                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+
+    def test_a_continue_is_taken_once(self):
+        # After a continue without a stop, settings changed from outside
+        # while it runs are the operator's: the register's later waits
+        # neither put key mode back nor draw the screen again.
         with Session() as s:
             at_key_read(s)
-            before = s.settings()
-            for _ in range(20):
-                s.signal(signal.SIGCONT)
-            s.quiet(0.3)
-            self.assertEqual(s.settings(), before)
+            s.signal(signal.SIGCONT)
+            s.wait_reading()
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            changed = s.settings()
+            changed[0] |= termios.IGNCR
+            termios.tcsetattr(s.master, termios.TCSANOW, changed)
+            s.press(b"x", SCREEN)
+            s.wait_reading()
+            s.quiet()
+            self.assertEqual(s.settings(), changed)
 
     def test_a_background_job_that_cannot_stop_finds_its_input_ended(self):
         # With SIGTTIN ignored the terminal refuses its reads (EIO): that is
@@ -253,6 +312,21 @@ class StopAndContinue(unittest.TestCase):
             s.fg()
             s.expect(SCREEN)
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.wait_reading()
+            s.signal(signal.SIGCONT)  # no stop before it: nothing to draw
+            s.quiet()
+
+    def test_sigcont_ignored_or_blocked_at_start_still_brings_the_screen_back(self):
+        for how in ("ignored", "blocked"):
+            with self.subTest(sigcont=how), Session(**{how: [signal.SIGCONT]}) as s:
+                at_key_read(s)
+                s.signal(signal.SIGSTOP)  # no handler runs: only the continue tells
+                s.wait_stopped()
+                termios.tcsetattr(s.master, termios.TCSANOW, s.settings_before)
+                s.signal(signal.SIGCONT)
+                s.expect(SCREEN)
+                self.assertTrue(s.in_key_mode())
+                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
 
 class ControlsPastAscii(unittest.TestCase):

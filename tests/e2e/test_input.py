@@ -155,7 +155,44 @@ class TypedAhead(unittest.TestCase):
                     self.assertEqual(screen, slow, deliver.__name__)
 
 
+def key_mode(found):
+    """The settings the register runs in on a terminal whose settings were
+    found: no line mode and no echo; signal keys, CR read as a line end and
+    line ends written as CR LF; every read takes at least one byte, with no
+    time limit. Everything else as found."""
+    keys = [field if not isinstance(field, list) else list(field) for field in found]
+    keys[0] = (keys[0] | termios.ICRNL) & ~(termios.IGNCR | termios.INLCR)
+    keys[1] |= termios.OPOST | termios.ONLCR
+    keys[3] = (keys[3] | termios.ISIG) & ~(termios.ICANON | termios.ECHO)
+    keys[6][termios.VMIN] = 1  # as numbers, outside line mode
+    keys[6][termios.VTIME] = 0
+    return keys
+
+
 class TerminalState(unittest.TestCase):
+    def test_the_terminal_runs_in_key_mode_and_comes_back_as_found(self):
+        master, slave = os.openpty()
+        left_raw = termios.tcgetattr(slave)  # a fresh terminal's settings
+        os.close(master)
+        os.close(slave)
+        left_raw[0] = (left_raw[0] & ~termios.ICRNL) | termios.IGNCR | termios.INLCR
+        left_raw[1] &= ~(termios.OPOST | termios.ONLCR)
+        left_raw[3] &= ~(termios.ICANON | termios.ECHO | termios.ISIG)
+        left_raw[6][termios.VMIN] = b"\x00"
+        left_raw[6][termios.VTIME] = b"\x05"
+        for name, settings in (("fresh", None), ("left raw", left_raw)):
+            with self.subTest(name), Session(settings=settings) as s:
+                s.expect(SCREEN)
+                self.assertEqual(s.settings(), key_mode(s.settings_before))
+                s.press(b"5", b"5\r\nEnter ID:")
+                s.wait_reading()
+                self.assertEqual(s.settings(), key_mode(s.settings_before))
+                s.press(b"x\n", b"x\r\nID not found\r\n")
+                s.press(b" ", SCREEN)
+                s.press(b"9", b"9\r\n")
+                self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+                self.assertEqual(s.settings(), s.settings_before)
+
     def test_a_terminal_left_raw_still_gets_line_editing_and_comes_back_as_found(self):
         master, slave = os.openpty()
         left = termios.tcgetattr(slave)
