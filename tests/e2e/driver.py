@@ -247,6 +247,20 @@ def at_line_read(s):
     s.wait_reading()
 
 
+def _ignore(number):
+    """Ignores the signal, the two the C library keeps for itself included:
+    it refuses them to sigaction, so they take the system call itself."""
+    try:
+        signal.signal(number, signal.SIG_IGN)
+    except OSError:
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        ignore = (ctypes.c_ulong * 4)(1, 0, 0, 0)  # SIG_IGN; no flags, restorer or mask
+        rt_sigaction = 13  # on x86-64
+        if libc.syscall(rt_sigaction, number, ignore, None, 8) != 0:
+            raise OSError(ctypes.get_errno(), "rt_sigaction")
+
+
 def _lead_session(slave, report, commands, options):
     """The session leader: starts the program as the terminal's foreground
     job, then reports its pid, and at its end its wait status and CPU time.
@@ -272,7 +286,7 @@ def _lead_session(slave, report, commands, options):
                 except (OSError, ValueError):
                     pass  # a signal Python cannot set
         for number in ignored:
-            signal.signal(number, signal.SIG_IGN)
+            _ignore(number)
         signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
         for fd in (0, 1, 2):
             os.dup2(slave, fd)

@@ -1,4 +1,5 @@
 import os
+import platform
 import signal
 import time
 import unittest
@@ -45,6 +46,8 @@ class Signals(unittest.TestCase):
         # As nohup or a shell without job control leaves them.
         cases = ((signal.SIGINT, b"\x03"), (signal.SIGQUIT, b"\x1c"), (signal.SIGTSTP, b"\x1a"),
                  (signal.SIGHUP, None), (signal.SIGTERM, None))
+        if platform.machine() == "x86_64":
+            cases += ((32, None), (33, None))  # the two the C library keeps for itself
         for number, key in cases:
             with self.subTest(signal=number), Session(ignored=[number]) as s:
                 at_key_read(s)
