@@ -395,9 +395,7 @@ bool terminal::readable_within(int timeout_ms) {
 
 bool terminal::wait_for_input(int timeout_ms) {
     for (;;) {
-        if (input_is_terminal_) {
-            after_continue();
-        }
+        after_continue(); // never continued without a terminal: no handler notes it
         pollfd input{STDIN_FILENO, POLLIN, 0};
         const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
         const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout,

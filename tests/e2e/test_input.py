@@ -5,6 +5,7 @@ refused command drops the rest of its line, and scripts stay in step."""
 import fcntl
 import os
 import select
+import signal
 import subprocess
 import tempfile
 import termios
@@ -223,6 +224,7 @@ class TerminalState(unittest.TestCase):
     def test_with_output_to_a_file_the_keys_are_shown_on_the_terminal_only(self):
         with tempfile.TemporaryDirectory() as scratch:
             path = os.path.join(scratch, "out")
+
             def written():
                 with open(path, "rb") as out:
                     return out.read()
@@ -233,6 +235,12 @@ class TerminalState(unittest.TestCase):
                 s.press(b"1", b"1")
                 s.wait_reading()
                 self.assertEqual(written(), PIPE_MENU + b"\nEnter ID:")  # and the line wait
+                # A stop and its continue draw nothing again: no screen to draw on.
+                os.write(s.master, b"\x1a")
+                s.wait_stopped()
+                s.signal(signal.SIGCONT)
+                s.wait_reading()
+                s.quiet()
                 s.press(b"ali reza\n", b"ali reza\r\n")
                 s.press(b" 1", b"1reza\r\n")  # the key, then the word left, at its prompt
                 s.press(b" 9", b"9")

@@ -183,6 +183,8 @@ class MultiByteKeys(unittest.TestCase):
 
 class HangUp(unittest.TestCase):
     def test_closing_the_terminal_ends_the_program_promptly(self):
+        # The hang-up is the end of its input; what it writes after it is
+        # lost without a complaint.
         for reach in (at_key_read, at_line_read):
             with self.subTest(at=reach.__name__), Session() as s:
                 reach(s)
@@ -191,7 +193,7 @@ class HangUp(unittest.TestCase):
                 status = s.wait_exit(timeout=1.0)
                 self.assertLess(time.monotonic() - started, 1.0)
                 self.assertLess(s.cpu_seconds, 0.5)
-                self.assertTrue(os.WIFEXITED(status) or os.WTERMSIG(status) == signal.SIGHUP)
+                self.assertEqual(os.waitstatus_to_exitcode(status), 0)
 
 
 if __name__ == "__main__":
