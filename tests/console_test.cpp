@@ -191,40 +191,54 @@ TEST_P(key_read, takes_one_whole_key) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, key_read,
-    testing::Values(key_case{"19", "1", true, "9"}, key_case{"\n1", "\n", false, "1"},
-                    key_case{"\x7f", "\x7f", false, ""}, key_case{"\x01", "\x01", false, ""},
-                    key_case{"\x1b[A9", "\x1b[A", false, "9"},
-                    key_case{"\x1b[15~9", "\x1b[15~", false, "9"},
-                    key_case{"\x1b[@9", "\x1b[@", false, "9"},
-                    key_case{"\x1bOP9", "\x1bOP", false, "9"}, key_case{"\x1b", "\x1b", false, ""},
-                    key_case{"\x1b"
-                             "9",
-                             "\x1b", false, "9"},
-                    key_case{"\xc3\xa9x", "\xc3\xa9", true, "x"},
-                    key_case{"\xe2\x82\xac", "\xe2\x82\xac", true, ""},
-                    key_case{"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", true, ""},
-                    key_case{"\xc3x", "\xc3", false, "x"}, key_case{"\xff", "\xff", false, ""},
-                    key_case{"\xe0\x80\x80", "\xe0\x80\x80", false, ""},
-                    key_case{"\xed\xa0\x80", "\xed\xa0\x80", false, ""},
-                    // a continuation byte that is not the key's own
-                    key_case{"1\x80", "1", true, "\x80"},
-                    key_case{"\xc3\xa9\xa9", "\xc3\xa9", true, "\xa9"},
-                    key_case{"\xe2\x82\xac\x80", "\xe2\x82\xac", true, "\x80"},
-                    key_case{"\xc3\xc3\xa9", "\xc3", false, "\xc3\xa9"},
-                    key_case{"\xf5\x80", "\xf5", false, "\x80"},
-                    // escape sequences of seven and eight bytes, Ctrl-F5 among them
-                    key_case{"\x1b[15;5~9", "\x1b[15;5~", false, "9"},
-                    key_case{"\x1b[1;2;3A9", "\x1b[1;2;3A", false, "9"},
-                    // past eight bytes the key keeps its start and takes it all
-                    key_case{"\x1b[1;2;33A9", "\x1b[1;2;33", false, "9"}));
+    testing::Values(
+        key_case{"19", "1", true, "9"}, key_case{"\n1", "\n", false, "1"},
+        key_case{"\x7f", "\x7f", false, ""}, key_case{"\x01", "\x01", false, ""},
+        key_case{"\x1b[A9", "\x1b[A", false, "9"}, key_case{"\x1b[15~9", "\x1b[15~", false, "9"},
+        key_case{"\x1b[@9", "\x1b[@", false, "9"}, key_case{"\x1bOP9", "\x1bOP", false, "9"},
+        key_case{"\x1b", "\x1b", false, ""},
+        key_case{"\x1b"
+                 "9",
+                 "\x1b", false, "9"},
+        key_case{"\xc3\xa9x", "\xc3\xa9", true, "x"},
+        key_case{"\xe2\x82\xac", "\xe2\x82\xac", true, ""},
+        key_case{"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", true, ""},
+        key_case{"\xc3x", "\xc3", false, "x"}, key_case{"\xff", "\xff", false, ""},
+        key_case{"\xe0\x80\x80", "\xe0\x80\x80", false, ""},
+        key_case{"\xed\xa0\x80", "\xed\xa0\x80", false, ""},
+        // a continuation byte that is not the key's own
+        key_case{"1\x80", "1", true, "\x80"}, key_case{"\xc3\xa9\xa9", "\xc3\xa9", true, "\xa9"},
+        key_case{"\xe2\x82\xac\x80", "\xe2\x82\xac", true, "\x80"},
+        key_case{"\xc3\xc3\xa9", "\xc3", false, "\xc3\xa9"},
+        key_case{"\xf5\x80", "\xf5", false, "\x80"},
+        // a sequence takes bytes from space to tilde, and ends before others
+        key_case{"\x1b[ @9", "\x1b[ @", false, "9"}, key_case{"\x1b[~9", "\x1b[~", false, "9"},
+        key_case{"\x1b[\x1f", "\x1b[", false, "\x1f"},
+        key_case{"\x1b[\x7f", "\x1b[", false, "\x7f"},
+        // escape sequences of seven and eight bytes, Ctrl-F5 among them
+        key_case{"\x1b[15;5~9", "\x1b[15;5~", false, "9"},
+        key_case{"\x1b[1;2;3A9", "\x1b[1;2;3A", false, "9"},
+        // past eight bytes the key keeps its start and takes it all
+        key_case{"\x1b[1;2;33A9", "\x1b[1;2;33", false, "9"}));
 
+// A sequence is read up to its final byte, or 64 bytes after its introducer
+// at most: an endless one is cut there, and what follows is keys again.
 TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
-    const std::string input = "\x1b[" + std::string(1000, '1') + "A9";
-    byte_device dev(input);
-    console::console con(dev);
-    const console::key k = con.getch();
-    EXPECT_EQ(k.bytes(), "\x1b[111111");
-    EXPECT_FALSE(k.ended());
+    const struct {
+        std::size_t parameters;
+        const char* rest;
+    } cases[] = {{62, "9"}, {63, "9"}, {64, "A9"}, {1000, "A9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        const std::string input = "\x1b[" + std::string(c.parameters, '1') + "A9";
+        byte_device dev(input);
+        console::console con(dev);
+        const console::key k = con.getch();
+        EXPECT_EQ(k.bytes(), "\x1b[111111");
+        EXPECT_FALSE(k.ended());
+        const std::string rest = unread(con);
+        EXPECT_EQ(rest.substr(rest.find_first_not_of('1')), c.rest);
+    }
 }
 
 TEST(key_read, from_a_terminal_skips_the_words_left_in_the_stream) {
@@ -326,6 +340,20 @@ TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
     con << "more";
     EXPECT_TRUE(con.getch().ended());
     EXPECT_EQ(dev.output, "ab\nc5more");
+}
+
+// Text longer than the room left fills the buffer, which goes out whole;
+// the rest waits.
+TEST(output, to_a_pipe_goes_out_a_full_buffer_at_a_time) {
+    byte_device dev("x");
+    console::console con(dev);
+    const std::string more_than_full(console::console::out_size + 10, 'y');
+    con << "ab" << more_than_full;
+    EXPECT_EQ(dev.writes, 1);
+    EXPECT_EQ(dev.output.size(), console::console::out_size);
+    EXPECT_TRUE(con.getch().is('x'));
+    EXPECT_EQ(dev.writes, 2);
+    EXPECT_EQ(dev.output, "ab" + more_than_full);
 }
 
 TEST(output, to_a_terminal_is_flushed_after_every_operation_and_clrscr_clears) {

@@ -96,6 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
                      screens({"\nInvalid Selection.\n", "9\n"})},
         session_case{"an_arrow_key_is_one_invalid_selection", "\x1b[Ax9",
                      screens({"\nInvalid Selection.\n", "9\n"})},
+        // Through a pipe a paste marker is the script's own: a key like any other.
+        session_case{"a_paste_marker_is_one_invalid_selection", "\x1b[200~x9",
+                     screens({"\nInvalid Selection.\n", "9\n"})},
+        session_case{"a_nul_key_is_an_invalid_selection", std::string("\0x9", 3),
+                     screens({"\nInvalid Selection.\n", "9\n"})},
+        session_case{"a_refused_command_drops_its_line_past_a_nul",
+                     std::string("2bob x\0y 8\n9", 13),
+                     screens({"2\nEnter ID:ID not found\n", "9\n"})},
         session_case{"a_utf8_key_is_echoed_whole_and_invalid", "\xc3\xa9x9",
                      screens({"\xc3\xa9\nInvalid Selection.\n", "9\n"})},
         session_case{"empty_list", "3x9", screens({"3\nID karmandan\n============\n", "9\n"})},
@@ -327,6 +335,17 @@ INSTANTIATE_TEST_SUITE_P(
                                         "\t\b\b\b\b\b\b\b\b17 30\n"
                                         "Daghighe e Khoroj : 30\nSabt shod",
                                         "9\n"})},
+        // The prompts' widths are no multiples of 8: a tab after "Enter ID:"
+        // takes 7 columns, after "Saat e Vorod : " 1.
+        terminal_case{"a_tab_rubbed_out_right_after_a_prompt",
+                      "1\t\x7f"
+                      "ali\nx2ali\n\t\x7f"
+                      "8 0 17 30\nx9",
+                      terminal_screens({"1\nEnter ID:\t\b\b\b\b\b\b\bali\nDarj shod\n",
+                                        "2\nEnter ID:ali\nSaat e Vorod : \t\b8 0 17 30\n"
+                                        "Daghighe e Vorod : 0\nSaat e Khoroj : 17\n"
+                                        "Daghighe e Khoroj : 30\nSabt shod",
+                                        "9\n"})},
         terminal_case{"a_bad_number_stores_nothing", "1ali\nx2ali\n8:30 9\nx4ali\nx9",
                       terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
                                         "2\nEnter ID:ali\nSaat e Vorod : 8:30 9\n"
@@ -361,7 +380,10 @@ INSTANTIATE_TEST_SUITE_P(
         terminal_case{
             "paste_markers_are_dropped", "\x1b[200~1ali\n\x1b[201~x1b\x1b[200~ob\nx3x9",
             terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "1\nEnter ID:bob\nDarj shod\n",
-                              listing + "0)ali\n1)bob\n", "9\n"})}),
+                              listing + "0)ali\n1)bob\n", "9\n"})},
+        // An empty paste, its two markers back to back, at a key and in a line.
+        terminal_case{"an_empty_paste_is_nothing", "\x1b[200~\x1b[201~1a\x1b[200~\x1b[201~li\nx9",
+                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "9\n"})}),
     [](const testing::TestParamInfo<terminal_case>& param) {
         return std::string(param.param.name);
     });

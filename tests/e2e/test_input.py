@@ -349,6 +349,19 @@ class Scripts(unittest.TestCase):
                          b"Daghighe e Khoroj : Sabt shod\n" + PIPE_MENU +
                          b"4\nEnter ID:Vorod: 8:0    Khoroj: 16:30  \n" + PIPE_MENU + b"9\n")
 
+    def test_a_carriage_return_is_a_key_as_soon_as_it_arrives(self):
+        # A CR LF is one line end when it comes at once; a CR alone answers
+        # its key at once, without waiting for what may follow it.
+        with subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE) as run:
+            screen = Screen(run.stdout.fileno())
+            run.stdin.write(b"7\r")
+            run.stdin.flush()
+            screen.expect(PIPE_MENU + b"7\nInvalid Selection.\n" + PIPE_MENU)
+            run.stdin.write(b"9")
+            run.stdin.close()
+            screen.expect(b"9\n")
+            self.assertEqual(run.wait(timeout=10), 0)
+
     def test_a_non_blocking_pipe_waits_for_its_input(self):
         script = b"1ali\n2ali 8 0 16 30\n5ali\n9"
         self.assertEqual(through_a_pipe(script, nonblocking=True, delay=0.3),

@@ -173,6 +173,16 @@ class MultiByteKeys(unittest.TestCase):
             s.press(b"x", SCREEN)
             s.quiet()
 
+    def test_a_utf8_character_whose_bytes_come_a_little_apart_is_still_one_key(self):
+        with Session() as s:
+            at_key_read(s)
+            letter = "\u0639".encode()
+            os.write(s.master, letter[:1])
+            time.sleep(0.01)
+            s.press(letter[1:], letter + b"\r\nInvalid Selection.\r\n")
+            s.press(b"x", SCREEN)
+            s.quiet()
+
     def test_an_arrow_at_a_key_wait_is_that_one_key(self):
         with Session() as s:
             at_key_read(s)
