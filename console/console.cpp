@@ -14,8 +14,7 @@ bool is_whitespace(int byte) {
 } // namespace
 
 void console::clrscr() {
-    if (screen_) {
-        flush();
+    if (screen_) { // nothing waits: to a terminal every operation flushes
         dev_.clear_screen();
         column_ = 0;
         return;
@@ -87,7 +86,7 @@ word_read console::read_word(std::span<char> field) {
             overflow = true;
         }
     });
-    if (!found || overflow || field.empty()) {
+    if (!found || overflow) { // an empty field overflows at any word
         if (!field.empty()) {
             field[0] = '\0';
         }
