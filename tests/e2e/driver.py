@@ -56,6 +56,13 @@ class Screen:
         self.master = master
         self.pending = b""
 
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + TIMEOUT
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.002)
+
     def read_bytes(self, count):
         """The next count bytes of the screen."""
         deadline = time.monotonic() + TIMEOUT
@@ -144,13 +151,6 @@ class Session(Screen):
 
     def in_key_mode(self):
         return not self.settings()[3] & termios.ICANON
-
-    def wait_until(self, condition, what):
-        deadline = time.monotonic() + TIMEOUT
-        while not condition():
-            if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for " + what)
-            time.sleep(0.002)
 
     def reading(self):
         """The program waits for input: asleep in a wait on its keys."""

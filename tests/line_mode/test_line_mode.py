@@ -4,7 +4,6 @@ the register's editor give the same echo and the same line, under each of
 a table of settings."""
 
 import os
-import re
 import select
 import sys
 import termios
@@ -14,7 +13,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import driver  # noqa: E402
-from driver import Session  # noqa: E402
+from driver import Screen, Session  # noqa: E402
 
 EDITED_LINE = os.environ.get("ATTENDANCE_EDITED_LINE", "build/tests/line_mode/edited_line")
 PROMPT = b"Enter ID:"
@@ -63,6 +62,7 @@ EDITS = {
     "erase over a tab": "a\tbEEE\n",
     "erase over a tab after a tab": "a\tbc\tEEx\n",
     "erase over controls": "a\x01b\x1bEEE\n",
+    "erase over a tab after a control": "a\x01\tEx\n",
     "word erase over blanks": "one two  W\n",
     "word erase over punctuation": "foo.barW\n",
     "word erase over Persian letters": "x \u0639\u0644.W\n",
@@ -112,44 +112,47 @@ def ends_line(data, attrs):
         eol != b"\x00" and data.endswith(eol) for eol in eols)
 
 
-def read_quiet(fd, seconds=0.03):
-    got = b""
-    while select.select([fd], [], [], seconds)[0]:
-        try:
-            more = os.read(fd, 65536)
-        except OSError:
-            break
+def read_report(fd, screen=b""):
+    """The screen up to the end of the report of the line read, "<<<...>>>",
+    which comes after all the echo."""
+    deadline = time.monotonic() + driver.TIMEOUT
+    while not screen.endswith(b">>>"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise AssertionError("no report of the line after %r" % screen)
+        more = os.read(fd, 65536)
         if not more:
-            break
-        got += more
-    return got
+            raise AssertionError("the screen ended after %r" % screen)
+        screen += more
+    return screen
 
 
 def kernel(attrs, data):
     """What line mode echoes and hands a waiting reader."""
     master, slave = os.openpty()
     termios.tcsetattr(slave, termios.TCSANOW, attrs)
-    report_r, report_w = os.pipe()
     reader = os.fork()
     if reader == 0:
         try:
             os.close(master)
             os.write(slave, PROMPT)
             line = os.read(slave, 65536)
-            os.write(report_w, b"<<<%s>>>" % (line.hex().encode() if line else b"end of file"))
+            # On the screen after the echo, which went out before the read
+            # returned.
+            os.write(slave, b"<<<%s>>>" % (line.hex().encode() if line else b"end of file"))
         finally:
             os._exit(0)
-    os.close(report_w)
-    screen = read_quiet(master)
-    for byte in data:
-        os.write(master, bytes([byte]))
-    screen += read_quiet(master)
-    os.waitpid(reader, 0)
-    report = os.read(report_r, 65536)
-    os.close(report_r)
-    os.close(master)
-    os.close(slave)
-    return screen + report
+    try:
+        screen = Screen(master)
+        screen.expect(PROMPT)
+        screen.wait_until(lambda: driver.waiting_for_input(reader), "the reader to wait")
+        for byte in data:
+            os.write(master, bytes([byte]))
+        return PROMPT + read_report(master)
+    finally:
+        os.waitpid(reader, 0)
+        os.close(master)
+        os.close(slave)
 
 
 def register(attrs, data):
@@ -157,8 +160,9 @@ def register(attrs, data):
     with Session(settings=attrs) as s:
         s.expect(PROMPT)
         s.paste(data)
+        screen = read_report(s.master, s.pending)
         s.wait_exit()
-        return PROMPT + s.pending + read_quiet(s.master)
+        return PROMPT + screen
 
 
 class LineMode(unittest.TestCase):
