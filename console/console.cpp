@@ -254,7 +254,6 @@ int console::peek_slow(bool new_line) {
 
 bool console::edit_line() {
     editor_.start(column_);
-    line_open_ = false;
     for (;;) {
         const int byte = peek_delivered(-1);
         if (byte < 0) {

@@ -227,7 +227,7 @@ private:
     line_editor editor_;
     line_stream lines_;
     bool line_edited_ = false; // the read in progress has edited a line
-    bool line_open_ = false;   // the last line edited has no line end on the screen
+    bool line_open_ = false;   // the last line ended has no line end on the screen yet
     int column_ = 0;           // the cursor's column, as the line editor counts it
     // Not cleared at construction: pages are touched only as output fills.
     char out_[out_size]; // NOLINT(cppcoreguidelines-pro-type-member-init)

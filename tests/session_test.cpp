@@ -99,10 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Through a pipe a paste marker is the script's own: a key like any other.
         session_case{"a_paste_marker_is_one_invalid_selection", "\x1b[200~x9",
                      screens({"\nInvalid Selection.\n", "9\n"})},
+        session_case{"an_arrow_key_after_other_keys_is_one_invalid_selection", "7x\x1b[Ax9",
+                     screens({"7\nInvalid Selection.\n", "\nInvalid Selection.\n", "9\n"})},
+        session_case{"an_id_starting_with_a_nul_is_refused", std::string("1\0b\n9", 5),
+                     screens({"1\nEnter ID:ID may not contain control characters.\n", "9\n"})},
         session_case{"a_nul_key_is_an_invalid_selection", std::string("\0x9", 3),
                      screens({"\nInvalid Selection.\n", "9\n"})},
         session_case{"a_refused_command_drops_its_line_past_a_nul",
-                     std::string("2bob x\0y 8\n9", 13),
+                     std::string("2bob x\0y 8\n9", 12),
                      screens({"2\nEnter ID:ID not found\n", "9\n"})},
         session_case{"a_utf8_key_is_echoed_whole_and_invalid", "\xc3\xa9x9",
                      screens({"\xc3\xa9\nInvalid Selection.\n", "9\n"})},
@@ -322,6 +326,19 @@ INSTANTIATE_TEST_SUITE_P(
             "ctrl_d_ends_the_answer", "1\x04x1ali\x04x3x9",
             terminal_screens({"1\nEnter ID:No ID entered.\n", "1\nEnter ID:ali\nDarj shod\n",
                               listing + "0)ali\n", "9\n"})},
+        // A line that Ctrl-D ended gets its line end once the read that
+        // took it is done, whatever that read found after it.
+        terminal_case{
+            "ctrl_d_after_blanks_then_at_a_line_start", "1  \x04\x04x1ali\x04x1\x04x9",
+            terminal_screens({"1\nEnter ID:  \nNo ID entered.\n", "1\nEnter ID:ali\nDarj shod\n",
+                              "1\nEnter ID:No ID entered.\n", "9\n"})},
+        // A line edited on from where a blank one that Ctrl-D ended stands:
+        // a tab rubbed out there goes back to the column after that one's tab.
+        terminal_case{
+            "a_line_edited_on_after_a_blank_one",
+            "1\t\x04\t\x7f"
+            "ali\nx9",
+            terminal_screens({"1\nEnter ID:\t\t\b\b\b\b\b\b\b\bali\nDarj shod\n", "9\n"})},
         terminal_case{"ctrl_d_after_one_character_ends_the_answer", "1a\x04x3x9",
                       terminal_screens({"1\nEnter ID:a\nDarj shod\n", listing + "0)a\n", "9\n"})},
         // A tab rubbed out goes back to where it started, counted from the
@@ -400,6 +417,36 @@ TEST(at_a_terminal, a_line_of_any_length_is_one_line) {
             << length;
         EXPECT_EQ(screen.find("Invalid Selection."), std::string::npos) << length;
     }
+}
+
+// Echo that comes at once is written a line's worth at a time: a paste of
+// lines that echo at length shows what slow typing shows.
+TEST(at_a_terminal, a_paste_that_echoes_at_length_shows_what_typing_shows) {
+    const std::string controls(4095, '\x01');
+    const std::string input = "1" + controls + "\x15" + controls + "\x15" + controls + "\nx9";
+    const std::string typed = on_a_terminal(input, 1);
+    EXPECT_EQ(on_a_terminal(input, 0), typed);
+    EXPECT_NE(typed.find("ID is too long (at most 19 bytes).\n"), std::string::npos);
+}
+
+// The start of a paste marker at the very end of a full read waits there for
+// its rest, which comes in the next read.
+TEST(at_a_terminal, a_paste_marker_cut_by_a_full_read_is_still_dropped) {
+    const std::string line = "1" + std::string(console::delivered_bytes::capacity - 5, 'y') + "\n";
+    const std::string input = line + "\x1b[200~x9";
+    const std::string screen = on_a_terminal(input, 0);
+    EXPECT_EQ(screen, on_a_terminal(input, 1));
+    EXPECT_TRUE(screen.ends_with("bytes).\n" + clear + menu + "9\n")) << screen.substr(16000);
+}
+
+// Without iexten an eol2 key is a plain character, as in line mode.
+TEST(at_a_terminal, eol2_ends_no_line_without_iexten) {
+    console::line_settings keys;
+    keys.end_of_line_2 = ';';
+    keys.extended = false;
+    const session s =
+        run("1ab;c\nx9", {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
+    EXPECT_EQ(s.output, terminal_screens({"1\nEnter ID:ab;c\nDarj shod\n", "9\n"}));
 }
 
 // With standard output a file, what the operator types is shown on the
