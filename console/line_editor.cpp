@@ -51,7 +51,7 @@ int next_column(int column, unsigned char byte) {
 line_editor::line_editor(const line_settings& settings) : keys_(without_extensions(settings)) {}
 
 void line_editor::start(int column) {
-    column_ = line_column_ = column;
+    column_ = column; // the line's own column is taken at its first character
     literal_ = false;
     length_ = 0;
 }
@@ -179,7 +179,6 @@ void line_editor::rub_out_tab() {
             ++columns;
         }
     }
-    columns %= 8;
     if (!after_tab) {
         columns += line_column_;
     }
