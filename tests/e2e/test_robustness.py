@@ -138,6 +138,18 @@ class Suspend(unittest.TestCase):
                 shown = (start + echoed + end)[-kept:]
                 s.expect(CLEAR + shown.replace(b"\n", b"\r\n"))
                 s.press(b" ", SCREEN)
+        # Stopped right after that echo: the screen is its last 8 KiB alone.
+        with Session() as s:
+            at_line_read(s)
+            echoed = b"x" * full_line + b"\b \b" * full_line
+            s.paste(b"x" * full_line + b"\x15")
+            s.expect(echoed)
+            s.wait_reading()
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            s.signal(signal.SIGCONT)
+            s.expect(CLEAR + echoed[-kept:])
+            s.type_line(b"ali", b"Darj shod\r\n")
 
 
 class MultiByteKeys(unittest.TestCase):
