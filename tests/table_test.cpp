@@ -186,8 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         char_case{0xFEFE, allowed}, char_case{0xFEFF, refused}, char_case{0xFF00, allowed},
         char_case{0xFFF8, allowed}, char_case{0xFFF9, refused}, char_case{0xFFFB, refused},
         char_case{0xFFFC, allowed},
-        // a four-byte character whose low bits are those of a refused one
-        char_case{0x1200B, allowed}),
+        // four-byte characters: one whose low bits are those of a refused
+        // one, one whose first three bytes would read as one
+        char_case{0x1200B, allowed}, char_case{0x18700, allowed}),
     [](const testing::TestParamInfo<char_case>& named) {
         const std::string hex = testing::PrintToString(named.param).substr(2);
         return "U" + std::string(4 - std::min<std::size_t>(hex.size(), 4), '0') + hex;

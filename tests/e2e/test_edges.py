@@ -161,6 +161,31 @@ class StopAndContinue(unittest.TestCase):
             s.expect(SCREEN)
             s.press(b"7", b"7\r\nInvalid Selection.\r\n")
 
+    def test_ctrl_z_while_ctrl_s_holds_the_output_then_ctrl_q(self):
+        # The write the stop interrupts goes on after the continue, once the
+        # operator lets the output flow again.
+        def in_a_write():
+            try:
+                with open("/proc/%d/syscall" % s.pid) as call:
+                    return call.read().split()[0] == "1"
+            except (OSError, IndexError):
+                return False
+
+        with Session() as s:
+            at_key_read(s)
+            os.write(s.master, b"\x13")  # Ctrl-S
+            os.write(s.master, b"3")
+            s.wait_until(in_a_write, "a write held by Ctrl-S")
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            self.assertEqual(s.settings(), s.settings_before)
+            s.signal(signal.SIGCONT)
+            os.write(s.master, b"\x11")  # Ctrl-Q
+            listing = b"3\r\nID karmandan\r\n============\r\n"
+            s.expect(listing)
+            s.expect(SCREEN + listing)  # drawn again at the next wait
+            s.press(b"x", SCREEN)
+
     def test_sigstop_then_settings_put_back_from_outside_then_continue(self):
         with Session() as s:
             at_key_read(s)

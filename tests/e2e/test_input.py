@@ -261,23 +261,32 @@ class TerminalState(unittest.TestCase):
 
 
     def test_a_terminal_that_is_not_the_controlling_one_is_in_key_mode_until_the_end(self):
-        # It has no jobs, so the register is never in its background.
-        master, slave = os.openpty()
-        before = termios.tcgetattr(master)
-        try:
-            with subprocess.Popen([BINARY], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
-                                  start_new_session=True) as run:
-                reader = Screen(master)
-                reader.expect(SCREEN)
-                self.assertFalse(termios.tcgetattr(master)[3] & termios.ICANON)
-                reader.press(b"1", b"1\r\nEnter ID:")
-                reader.press(b"al\x7fli\n", b"al\b \bli\r\nDarj shod\r\n")
-                reader.press(b" 9", SCREEN + b"9\r\n")
-                self.assertEqual(run.wait(timeout=10), 0)
-            self.assertEqual(termios.tcgetattr(master), before)
-        finally:
-            os.close(master)
-            os.close(slave)
+        # It has no jobs, so the register is never in its background. With
+        # the keys open for reading only, the echo goes to standard output,
+        # the same terminal.
+        for keys_open in (os.O_RDWR, os.O_RDONLY):
+            master, slave = os.openpty()
+            keys = os.open(os.ttyname(slave), keys_open | os.O_NOCTTY)
+            before = termios.tcgetattr(master)
+            try:
+                with self.subTest(read_only=keys_open == os.O_RDONLY), \
+                        subprocess.Popen([BINARY], stdin=keys, stdout=slave,
+                                         stderr=subprocess.DEVNULL, start_new_session=True) as run:
+                    try:
+                        screen = Screen(master)
+                        screen.expect(SCREEN)
+                        self.assertFalse(termios.tcgetattr(master)[3] & termios.ICANON)
+                        screen.press(b"1", b"1\r\nEnter ID:")
+                        screen.press(b"al\x7fli\n", b"al\b \bli\r\nDarj shod\r\n")
+                        screen.press(b" 9", SCREEN + b"9\r\n")
+                        self.assertEqual(run.wait(timeout=10), 0)
+                    except BaseException:
+                        run.kill()  # a failure ends the test at once, not at the timeout
+                        raise
+                    self.assertEqual(termios.tcgetattr(master), before)
+            finally:
+                for descriptor in (master, slave, keys):
+                    os.close(descriptor)
 
 
 def through_a_pipe(script, nonblocking=False, delay=0.0):

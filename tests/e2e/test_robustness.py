@@ -1,6 +1,7 @@
 import os
 import platform
 import signal
+import tempfile
 import time
 import unittest
 
@@ -216,6 +217,32 @@ class HangUp(unittest.TestCase):
                 self.assertLess(time.monotonic() - started, 1.0)
                 self.assertLess(s.cpu_seconds, 0.5)
                 self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+
+    def test_with_output_to_a_file_a_hang_up_while_echoing_ends_it_quietly_too(self):
+        # Keys come faster than their echo is read, until the register is
+        # held writing the echo to the keys' terminal; then the terminal
+        # hangs up. The echo is lost: no failed write.
+        def in_a_write():
+            try:
+                with open("/proc/%d/syscall" % s.pid) as call:
+                    return call.read().split()[0] == "1"
+            except (OSError, IndexError):
+                return False
+
+        with tempfile.TemporaryDirectory() as scratch:
+            with Session(output=os.path.join(scratch, "out")) as s:
+                s.wait_reading()
+                os.write(s.master, b"1")
+                s.wait_reading()
+                os.set_blocking(s.master, False)
+                try:
+                    while not in_a_write():
+                        os.write(s.master, b"x" * 256)
+                except BlockingIOError:
+                    pass
+                s.wait_until(in_a_write, "a write of the echo held by a full terminal")
+                os.close(s.master)
+                self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
 
 
 if __name__ == "__main__":
