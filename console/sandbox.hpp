@@ -6,8 +6,10 @@ namespace console {
 // reads standard input, writes standard output and standard error, gets and
 // sets the terminal's settings, handles its signals and ends. Any other
 // system call raises SIGSYS, whose handler restores the terminal before the
-// program ends with that signal. Call it once the terminal is set up and
-// its signal handlers are installed.
+// program ends with that signal (the kernel's own probe calls, uprobe and
+// uretprobe, pass before any filter sees them, and act only on probes the
+// kernel placed). Call it once the terminal is set up and its signal
+// handlers are installed.
 //
 // Returns whether the process is confined. It runs on unconfined where the
 // confinement cannot be had: a kernel without seccomp, a tool that refuses

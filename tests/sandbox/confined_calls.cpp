@@ -7,12 +7,14 @@
 #include "console/sandbox.hpp"
 #include "console/terminal.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string_view>
@@ -208,6 +210,46 @@ void stop_its_own_job() {
     kill(0, SIGTTIN);
 }
 
+// Every call the filter lets through with some arguments at least.
+constexpr long listed_calls[] = {
+    SYS_read,         SYS_write,          SYS_ppoll,           SYS_poll,      SYS_ioctl,
+    SYS_rt_sigaction, SYS_rt_sigprocmask, SYS_getpid,          SYS_gettid,    SYS_tgkill,
+    SYS_kill,         SYS_rt_sigreturn,   SYS_restart_syscall, SYS_exit_group};
+
+volatile sig_atomic_t calls_trapped = 0;
+
+void note_trapped_call(int /*signal_number*/) {
+    calls_trapped = static_cast<sig_atomic_t>(calls_trapped + 1);
+}
+
+// Makes every call numbered below 1024 that is not on the list, with no
+// arguments, and names each one that was not trapped. The kernel runs its
+// probe calls (uretprobe 335, uprobe 336) before any filter sees them.
+void every_other_call() {
+    struct sigaction note {};
+    note.sa_handler = note_trapped_call;
+    sigemptyset(&note.sa_mask);
+    sigaction(SIGSYS, &note, nullptr);
+    for (long number = 0; number < 1024; ++number) {
+        const bool listed = std::find(std::begin(listed_calls), std::end(listed_calls), number) !=
+                            std::end(listed_calls);
+        if (listed || number == 335 || number == 336) {
+            continue;
+        }
+        const sig_atomic_t before = calls_trapped;
+        syscall(number, 0, 0, 0, 0, 0, 0);
+        if (calls_trapped == before) {
+            constexpr std::string_view digits = "0123456789";
+            const char name[] = {digits[static_cast<std::size_t>(number / 1000)],
+                                 digits[static_cast<std::size_t>(number / 100 % 10)],
+                                 digits[static_cast<std::size_t>(number / 10 % 10)],
+                                 digits[static_cast<std::size_t>(number % 10)], ' '};
+            const ssize_t put = write(STDOUT_FILENO, name, sizeof name);
+            static_cast<void>(put);
+        }
+    }
+}
+
 struct call {
     std::string_view name;
     void (*make)();
@@ -238,6 +280,7 @@ constexpr call calls[] = {
     {"the terminal's calls", the_terminals_calls},
     {"a wait across a stop", wait_across_a_stop},
     {"a stop of its own job", stop_its_own_job},
+    {"every other call", every_other_call},
 };
 
 } // namespace

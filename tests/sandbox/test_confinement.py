@@ -138,6 +138,11 @@ class CallsFromInside(unittest.TestCase):
                     self.assert_ended_by_sigsys(s)
                     self.assertEqual(s.settings(), s.settings_before)
 
+    def test_every_call_outside_the_list_is_trapped(self):
+        with self.start("every other call") as s:
+            s.expect(b"returned\r\n")  # after no number: each one was trapped
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+
     def test_the_calls_of_the_terminal_code_are_allowed(self):
         with self.start("the terminal's calls") as s:
             s.expect(os.strerror(errno.ENOSPC).encode() + b"\r\nreturned\r\n")  # on standard error
