@@ -38,6 +38,15 @@ def process_state(pid):
 _WAITS_FOR_INPUT = {"271", "0"}
 
 
+def writing(pid):
+    """The process is in a write: held there, say, by a full terminal."""
+    try:
+        with open("/proc/%d/syscall" % pid) as call:
+            return call.read().split()[0] == "1"
+    except (OSError, IndexError):
+        return False
+
+
 def waiting_for_input(pid):
     """The process is asleep in a wait for input."""
     try:

@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from driver import at_key_read, at_line_read, BINARY, PIPE_MENU, SCREEN, Session
+from driver import at_key_read, at_line_read, BINARY, PIPE_MENU, SCREEN, Session, writing
 
 SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
 
@@ -164,18 +164,11 @@ class StopAndContinue(unittest.TestCase):
     def test_ctrl_z_while_ctrl_s_holds_the_output_then_ctrl_q(self):
         # The write the stop interrupts goes on after the continue, once the
         # operator lets the output flow again.
-        def in_a_write():
-            try:
-                with open("/proc/%d/syscall" % s.pid) as call:
-                    return call.read().split()[0] == "1"
-            except (OSError, IndexError):
-                return False
-
         with Session() as s:
             at_key_read(s)
             os.write(s.master, b"\x13")  # Ctrl-S
             os.write(s.master, b"3")
-            s.wait_until(in_a_write, "a write held by Ctrl-S")
+            s.wait_until(lambda: writing(s.pid), "a write held by Ctrl-S")
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             self.assertEqual(s.settings(), s.settings_before)

@@ -5,7 +5,7 @@ import tempfile
 import time
 import unittest
 
-from driver import at_key_read, at_line_read, CLEAR, PIPE_MENU, SCREEN, Session
+from driver import at_key_read, at_line_read, CLEAR, PIPE_MENU, SCREEN, Session, writing
 
 # Every signal whose default action ends the program.
 ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
@@ -222,13 +222,6 @@ class HangUp(unittest.TestCase):
         # Keys come faster than their echo is read, until the register is
         # held writing the echo to the keys' terminal; then the terminal
         # hangs up. The echo is lost: no failed write.
-        def in_a_write():
-            try:
-                with open("/proc/%d/syscall" % s.pid) as call:
-                    return call.read().split()[0] == "1"
-            except (OSError, IndexError):
-                return False
-
         with tempfile.TemporaryDirectory() as scratch:
             with Session(output=os.path.join(scratch, "out")) as s:
                 s.wait_reading()
@@ -236,11 +229,11 @@ class HangUp(unittest.TestCase):
                 s.wait_reading()
                 os.set_blocking(s.master, False)
                 try:
-                    while not in_a_write():
+                    while not writing(s.pid):
                         os.write(s.master, b"x" * 256)
                 except BlockingIOError:
                     pass
-                s.wait_until(in_a_write, "a write of the echo held by a full terminal")
+                s.wait_until(lambda: writing(s.pid), "a write of the echo held by a full terminal")
                 os.close(s.master)
                 self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
 
