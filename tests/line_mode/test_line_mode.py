@@ -69,6 +69,8 @@ EDITS = {
     "word erase over Persian letters": "x \u0639\u0644.W\n",
     "word erase over digits and underscores": "a Z_09W\n",
     "word erase over a digit after punctuation": "a 9.W\n",
+    # bytes from 0xC0 up are letters to a word erase, but for 0xD7 and 0xF7
+    "word erase over stray high bytes": b"a x.\xc0W.\xffW\xd7W\xf7W\n",
     "kill": "reza\tKbob\n",
     "kill at the line's start": "Kali\n",
     "a tab rubbed out after a kill": "abK\tEx\n",
@@ -94,10 +96,13 @@ def keys_of(attrs):
 
 
 def typed(edit, attrs):
+    """The bytes an edit types: its text as UTF-8, or its bytes as they are,
+    with each letter that stands for a key replaced by that key."""
     keys = keys_of(attrs)
     data = b""
-    for char in edit:
-        data += keys[char] if char in keys else char.encode()
+    for byte in edit.encode() if isinstance(edit, str) else edit:
+        letter = chr(byte)
+        data += keys[letter] if letter in keys else bytes([byte])
     return data
 
 
