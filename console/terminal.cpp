@@ -141,14 +141,6 @@ void install(int signal_number, void (*handler)(int), bool always = false) {
     sigaction(signal_number, &ours, nullptr);
 }
 
-void uninstall(int signal_number) {
-    struct sigaction current {};
-    sigaction(signal_number, nullptr, &current);
-    if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) {
-        signal(signal_number, SIG_DFL);
-    }
-}
-
 // Calls handle(signal) for every signal whose default action ends the
 // program, real-time ones included.
 template <typename Handle> void for_each_ending_signal(Handle handle) {
@@ -207,20 +199,8 @@ void install_for_library_signals() {
         kernel_sigaction(signal_number, &ours, nullptr);
     }
 }
-
-void uninstall_for_library_signals() {
-    for (const int signal_number : library_signals) {
-        kernel_action current{};
-        if (kernel_sigaction(signal_number, nullptr, &current) == 0 &&
-            current.handler == end_by_library_signal) {
-            current.handler = SIG_DFL;
-            kernel_sigaction(signal_number, &current, nullptr);
-        }
-    }
-}
 #else
 void install_for_library_signals() {}
-void uninstall_for_library_signals() {}
 #endif
 
 // A background job that reads is stopped until it is brought to the
@@ -341,17 +321,14 @@ terminal::terminal()
     echo_to_ = writable(STDIN_FILENO) ? STDIN_FILENO : output_is_input_ ? STDOUT_FILENO : -1;
 }
 
+// The handlers stay: with the settings no longer ours they restore nothing,
+// and each takes its signal's default action, as if they were gone.
 terminal::~terminal() {
     if (state.valid == 0) {
         return;
     }
     restore_terminal();
     state.valid = 0;
-    for_each_ending_signal(uninstall);
-    uninstall_for_library_signals();
-    for (const int signal_number : stop_signals) {
-        uninstall(signal_number);
-    }
 }
 
 line_settings terminal::line_editing() const {
