@@ -445,6 +445,30 @@ TEST(at_a_terminal, a_paste_marker_cut_by_a_full_read_is_still_dropped) {
     EXPECT_TRUE(screen.ends_with("bytes).\n" + clear + menu + "9\n")) << screen.substr(16000);
 }
 
+// A full line of 4096 bytes, its eol key last: the key is the word's last
+// byte, and the whole line reaches the word read.
+TEST(at_a_terminal, a_full_line_ended_by_an_eol_key_keeps_that_key) {
+    console::line_settings keys;
+    keys.end_of_line = ';';
+    const std::string input = "1" + std::string(4092, ' ') + "ali;x3x9";
+    const session s =
+        run(input, {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
+    EXPECT_NE(s.table.find("ali;"), nullptr);
+    EXPECT_EQ(s.table.count(), 1);
+}
+
+// After a kill without echoke the line starts again in column 0; a stray
+// continuation byte erased there leaves the cursor in column 0, and a tab
+// then rubbed out goes back all of its 8 columns.
+TEST(at_a_terminal, a_kill_without_echoke_starts_the_line_in_column_0) {
+    console::line_settings keys;
+    keys.echo_kill_erase = false;
+    const session s = run("1x\x15\x80\x7f\t\x7fy\nx9",
+                          {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
+    EXPECT_EQ(s.output, terminal_screens(
+                            {"1\nEnter ID:x^U\n\x80\b \b\t\b\b\b\b\b\b\b\by\nDarj shod\n", "9\n"}));
+}
+
 // Without iexten an eol2 key is a plain character, as in line mode.
 TEST(at_a_terminal, eol2_ends_no_line_without_iexten) {
     console::line_settings keys;
