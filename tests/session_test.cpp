@@ -314,6 +314,13 @@ INSTANTIATE_TEST_SUITE_P(
                               "Daghighe e Vorod : 5\nSaat e Khoroj : 17\n"
                               "Daghighe e Khoroj : 30\nSabt shod",
                               "4\nEnter ID:ali\nVorod: 8:5    Khoroj: 17:30  \n", "9\n"})},
+        // A word shown again at its prompt shows its controls as ^X: an
+        // escape sequence in it does not drive the terminal.
+        terminal_case{"a_word_shown_again_shows_its_controls", "1ali a\x1b[2Jb\nx1x9",
+                      terminal_screens({"1\nEnter ID:ali a^[[2Jb\nDarj shod\n",
+                                        "1\nEnter ID:a^[[2Jb\nID may not contain control "
+                                        "characters.\n",
+                                        "9\n"})},
         // A refused command drops the rest of its line: nothing of it
         // answers a later prompt.
         terminal_case{
