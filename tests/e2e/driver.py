@@ -38,23 +38,24 @@ def process_state(pid):
 _WAITS_FOR_INPUT = {"271", "0"}
 
 
-def writing(pid):
-    """The process is in a write: held there, say, by a full terminal."""
+def _current_call(pid):
+    """The number of the system call the process is in, as text; None when
+    it is in none or has ended."""
     try:
         with open("/proc/%d/syscall" % pid) as call:
-            return call.read().split()[0] == "1"
+            return call.read().split()[0]
     except (OSError, IndexError):
-        return False
+        return None
+
+
+def writing(pid):
+    """The process is in a write: held there, say, by a full terminal."""
+    return _current_call(pid) == "1"
 
 
 def waiting_for_input(pid):
     """The process is asleep in a wait for input."""
-    try:
-        with open("/proc/%d/syscall" % pid) as call:
-            number = call.read().split()[0]
-    except (OSError, IndexError):
-        return False
-    return process_state(pid) == "S" and number in _WAITS_FOR_INPUT
+    return _current_call(pid) in _WAITS_FOR_INPUT and process_state(pid) == "S"
 
 
 class Screen:
