@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -152,56 +151,6 @@ template <typename Handle> void for_each_ending_signal(Handle handle) {
     }
 }
 
-#if defined(__x86_64__) && !defined(__ILP32__)
-// Signals 32 and 33 end the program by default, but the C library keeps
-// them for its threads and refuses them to sigaction. The register starts
-// no thread, so it takes them with the system call itself: the kernel's
-// own action record, with the C library's return trampoline, the one its
-// other handlers use.
-struct kernel_action {
-    void (*handler)(int);
-    unsigned long flags;
-    void (*restorer)();
-    unsigned long mask;
-};
-constexpr int library_signals[] = {32, 33};
-
-long kernel_sigaction(int signal_number, const kernel_action* act, kernel_action* old) {
-    return syscall(SYS_rt_sigaction, signal_number, act, old, sizeof(unsigned long));
-}
-
-void end_by_library_signal(int signal_number) {
-    restore_terminal();
-    kernel_action current{};
-    kernel_sigaction(signal_number, nullptr, &current);
-    kernel_action plain = current;
-    plain.handler = SIG_DFL;
-    kernel_sigaction(signal_number, &plain, nullptr);
-    const unsigned long just_this = 1UL << (signal_number - 1);
-    syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, &just_this, nullptr, sizeof just_this);
-    syscall(SYS_tgkill, getpid(), gettid(), signal_number);
-}
-
-// After the other handlers: their record gives the trampoline.
-void install_for_library_signals() {
-    kernel_action model{};
-    if (kernel_sigaction(SIGCONT, nullptr, &model) != 0 || model.restorer == nullptr) {
-        return;
-    }
-    for (const int signal_number : library_signals) {
-        kernel_action current{};
-        if (kernel_sigaction(signal_number, nullptr, &current) != 0 || current.handler == SIG_IGN) {
-            continue;
-        }
-        kernel_action ours = model;
-        ours.handler = end_by_library_signal;
-        ours.mask = 0;
-        kernel_sigaction(signal_number, &ours, nullptr);
-    }
-}
-#else
-void install_for_library_signals() {}
-#endif
 
 // A background job that reads is stopped until it is brought to the
 // foreground, as the terminal would stop it. Where it cannot be stopped
@@ -315,7 +264,6 @@ terminal::terminal()
     state.valid = 1;
     for_each_ending_signal(
         [](int signal_number) { install(signal_number, end_with_terminal_restored); });
-    install_for_library_signals();
     put_settings(state.keys);
     output_is_input_ = same_terminal(STDIN_FILENO, STDOUT_FILENO);
     echo_to_ = writable(STDIN_FILENO) ? STDIN_FILENO : output_is_input_ ? STDOUT_FILENO : -1;

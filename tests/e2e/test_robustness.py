@@ -12,8 +12,7 @@ ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.S
           signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGPROF,
           signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPWR, signal.SIGSYS, signal.SIGTRAP,
           signal.SIGABRT, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
-          signal.SIGIO, signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX,
-          32, 33)  # the two the C library keeps for itself
+          signal.SIGIO, signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX)
 
 
 class Signals(unittest.TestCase):
@@ -31,6 +30,19 @@ class Signals(unittest.TestCase):
                         reach(s)
                         s.signal(number)
                         self.assert_ended_by(s, number)
+
+    @unittest.skipUnless(platform.machine() == "x86_64", "signals 32 and 33 as on x86-64")
+    def test_signals_32_and_33_take_their_default_action(self):
+        # The C library keeps them for its threads and refuses them to
+        # sigaction: nobody sends them to a console program, and the register
+        # leaves them as they are. They end it with their status.
+        for number in (32, 33):
+            with self.subTest(signal=number), Session() as s:
+                at_key_read(s)
+                s.signal(number)
+                status = s.wait_exit()
+                self.assertTrue(os.WIFSIGNALED(status), "status %#x" % status)
+                self.assertEqual(os.WTERMSIG(status), number)
 
     def test_a_window_resize_is_neither_input_nor_an_end(self):
         with Session() as s:
