@@ -6,14 +6,14 @@ using console::endl;
 
 // A refused command writes why and drops the words left on its input line,
 // so that they answer no later prompt; the line end stays for the key wait.
-void refuse(console::console& con, std::string_view why) {
+void refuse(console::services& con, std::string_view why) {
     con << why << endl;
     con.drop_rest_of_line();
 }
 
 // Asks for an ID and finds the employee who has it; refuses an ID that
 // nobody has, an overlong one, or none at all with "ID not found".
-cclerk* look_up(employee_table& table, console::console& con) {
+cclerk* look_up(employee_table& table, console::services& con) {
     con << "Enter ID:";
     char id[cclerk::id_size];
     const console::word_read typed = con.read_word(id);
@@ -46,14 +46,14 @@ std::string_view registration_refusal(add_result result) {
     return "ID is too long (at most 19 bytes).";
 }
 
-bool ask_time(console::console& con, std::string_view prompt, std::int16_t& value) {
+bool ask_time(console::services& con, std::string_view prompt, std::int16_t& value) {
     con << prompt;
     return con.read_number(value) == console::number_status::number;
 }
 
 } // namespace
 
-void register_employee(employee_table& table, console::console& con) {
+void register_employee(employee_table& table, console::services& con) {
     if (table.full()) {
         refuse(con, registration_refusal(add_result::table_full));
         return;
@@ -79,7 +79,7 @@ void register_employee(employee_table& table, console::console& con) {
     con << "Darj shod" << endl;
 }
 
-void record_day(employee_table& table, console::console& con) {
+void record_day(employee_table& table, console::services& con) {
     cclerk* clerk = look_up(table, con);
     if (clerk == nullptr) {
         return;
@@ -102,14 +102,14 @@ void record_day(employee_table& table, console::console& con) {
     con << "Sabt shod";
 }
 
-void list_employees(const employee_table& table, console::console& con) {
+void list_employees(const employee_table& table, console::services& con) {
     con << "ID karmandan\n============\n";
     for (std::int16_t i = 0; i < table.count(); ++i) {
         con << i << ")" << table.clerk(i).id << endl;
     }
 }
 
-void list_days(employee_table& table, console::console& con) {
+void list_days(employee_table& table, console::services& con) {
     const cclerk* clerk = look_up(table, con);
     if (clerk == nullptr) {
         return;
@@ -120,7 +120,7 @@ void list_days(employee_table& table, console::console& con) {
     }
 }
 
-void show_karkard(employee_table& table, console::console& con) {
+void show_karkard(employee_table& table, console::services& con) {
     const cclerk* clerk = look_up(table, con);
     if (clerk == nullptr) {
         return;

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "app/table.hpp"
-#include "console/console.hpp"
+#include "console/services.hpp"
 
 // The menu's commands. Each writes its answer and returns; the menu then
 // waits for a key.
 
 // Key 1: registers an employee under a typed ID.
-void register_employee(employee_table& table, console::console& con);
+void register_employee(employee_table& table, console::services& con);
 // Key 2: records one day's entry and exit for an employee.
-void record_day(employee_table& table, console::console& con);
+void record_day(employee_table& table, console::services& con);
 // Key 3: lists the registered employees with their table index.
-void list_employees(const employee_table& table, console::console& con);
+void list_employees(const employee_table& table, console::services& con);
 // Key 4: lists one employee's recorded days.
-void list_days(employee_table& table, console::console& con);
+void list_days(employee_table& table, console::services& con);
 // Key 5: shows one employee's total working time as hours:minutes.
-void show_karkard(employee_table& table, console::console& con);
+void show_karkard(employee_table& table, console::services& con);

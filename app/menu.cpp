@@ -4,7 +4,7 @@
 
 namespace {
 
-void draw_menu(console::console& con) {
+void draw_menu(console::services& con) {
     con.clrscr();
     con << "1) Karmande jadid\n"
            "2) Darj e Vorod o khoroj karmand\n"
@@ -15,7 +15,7 @@ void draw_menu(console::console& con) {
            "Press selection : ";
 }
 
-void run_command(const console::key& ch, employee_table& table, console::console& con) {
+void run_command(const console::key& ch, employee_table& table, console::services& con) {
     if (ch.is('1')) {
         register_employee(table, con);
     } else if (ch.is('2')) {
@@ -33,7 +33,7 @@ void run_command(const console::key& ch, employee_table& table, console::console
 
 } // namespace
 
-void run_menu(employee_table& table, console::console& con) {
+void run_menu(employee_table& table, console::services& con) {
     for (;;) {
         draw_menu(con);
         const console::key ch = con.getche();

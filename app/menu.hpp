@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/table.hpp"
-#include "console/console.hpp"
+#include "console/services.hpp"
 
 // Draws the menu on a cleared screen, runs the command of the key pressed,
 // waits for a key, and repeats until the key "9" or the end of input.
-void run_menu(employee_table& table, console::console& con);
+void run_menu(employee_table& table, console::services& con);

@@ -1,6 +1,6 @@
 #include "app/table.hpp"
 
-#include "console/key.hpp"
+#include "console/utf8.hpp"
 
 #include <algorithm>
 
@@ -36,20 +36,6 @@ constexpr code_range refused_in_ids[] = {
     {0xFEFF, 0xFEFF}, // zero-width no-break space (byte order mark)
     {0xFFF9, 0xFFFB}, // interlinear annotation characters
 };
-
-// The code point of c, one whole valid UTF-8 character.
-char32_t code_point(std::string_view c) {
-    const auto lead = static_cast<unsigned char>(c[0]);
-    if (c.size() == 1) {
-        return lead;
-    }
-    // The lead keeps 7 - length bits of the value, each continuation byte 6.
-    char32_t value = lead & (0x7FU >> c.size());
-    for (std::size_t i = 1; i < c.size(); ++i) {
-        value = (value << 6U) | (static_cast<unsigned char>(c[i]) & 0x3FU);
-    }
-    return value;
-}
 
 bool refused_in_an_id(char32_t point) {
     return std::ranges::any_of(refused_in_ids, [point](const code_range& range) {
@@ -101,7 +87,7 @@ add_result employee_table::check_id(std::string_view id) {
         if (c.kind == console::char_kind::invalid) {
             return add_result::id_not_utf8;
         }
-        if (refused_in_an_id(code_point(id.substr(0, c.length)))) {
+        if (refused_in_an_id(c.point)) {
             return add_result::id_invisible;
         }
         id.remove_prefix(c.length);

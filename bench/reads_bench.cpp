@@ -3,7 +3,7 @@
 
 #include "app/menu.hpp"
 #include "app/table.hpp"
-#include "console/console.hpp"
+#include "console/services.hpp"
 #include "support/byte_device.hpp"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ void number_read(benchmark::State& state) {
     const std::string text = numbers_text();
     for (auto _ : state) {
         byte_device dev(text);
-        console::console con(dev);
+        console::services con(dev);
         std::int16_t value = 0;
         long sum = 0;
         while (con.read_number(value) == console::number_status::number) {
@@ -72,7 +72,7 @@ void word_read(benchmark::State& state) {
     const std::string text = words_text();
     for (auto _ : state) {
         byte_device dev(text);
-        console::console con(dev);
+        console::services con(dev);
         char field[20];
         std::size_t total = 0;
         for (auto got = con.read_word(field); got.status == console::word_status::word;
@@ -124,7 +124,7 @@ std::string session_output(const std::string& input) {
     byte_device dev(input);
     employee_table table;
     {
-        console::console con(dev);
+        console::services con(dev);
         run_menu(table, con);
     }
     return dev.output;
@@ -135,7 +135,7 @@ void session(benchmark::State& state) {
     for (auto _ : state) {
         byte_device dev(input, {.keep_output = false});
         employee_table table;
-        console::console con(dev);
+        console::services con(dev);
         run_menu(table, con);
         benchmark::DoNotOptimize(table);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <string_view>
 
 namespace console {
 
@@ -32,27 +34,29 @@ public:
     // arrives as it is typed, unedited and unechoed, and the register edits
     // its own lines.
     virtual bool input_is_terminal() const = 0;
-    // Standard output is a terminal: the screen can be cleared, and output is
-    // flushed after every output operation.
-    virtual bool output_is_terminal() const = 0;
+    // What clears the screen, written to standard output; nothing where
+    // standard output is no terminal.
+    virtual std::string_view clear_sequence() const = 0;
+    // What the operator types is shown in standard output's own stream:
+    // standard input is no terminal, so a key is shown as output, or its
+    // terminal is standard output itself.
+    virtual bool echo_goes_to_output() const = 0;
 
     // How a line typed at the terminal is edited and echoed.
     virtual line_settings line_editing() const = 0;
 
-    // Reads up to size bytes of standard input, blocking until there is at
-    // least one; returns how many were read, 0 at end of input.
-    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Reads into buffer, blocking until there is at least one byte; returns
+    // how many were read, 0 at end of input.
+    virtual std::size_t read(std::span<char> buffer) = 0;
     // Whether standard input has bytes (or its end) to read within timeout_ms.
     virtual bool readable_within(int timeout_ms) = 0;
 
     // Writes all of bytes to standard output. Output that cannot be written
     // ends the program; a screen that has hung up takes nothing.
-    virtual void write(const char* bytes, std::size_t size) = 0;
-    // Writes all of bytes to the terminal the keys come from: what the
-    // operator types, shown back.
-    virtual void echo(const char* bytes, std::size_t size) = 0;
-    // Clears the screen; the cursor goes to its top-left corner.
-    virtual void clear_screen() = 0;
+    virtual void write(std::string_view bytes) = 0;
+    // Writes all of bytes to the terminal the keys come from, where that is
+    // not standard output: what the operator types, shown back.
+    virtual void echo(std::string_view bytes) = 0;
 
 protected:
     device() = default;

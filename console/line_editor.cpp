@@ -1,6 +1,6 @@
 #include "console/line_editor.hpp"
 
-#include "console/key.hpp"
+#include "console/utf8.hpp"
 
 namespace console {
 
@@ -23,6 +23,7 @@ bool is_word_char(unsigned char byte) {
            (byte >= 'A' && byte <= 'Z') || byte == '_';
 }
 
+// Without iexten, word erase, literal next, reprint and eol2 are plain keys.
 line_settings without_extensions(line_settings keys) {
     if (!keys.extended) {
         keys.word_erase = keys.literal_next = keys.reprint = keys.end_of_line_2 = -1;
@@ -32,26 +33,10 @@ line_settings without_extensions(line_settings keys) {
 
 } // namespace
 
-int next_column(int column, unsigned char byte) {
-    switch (byte) {
-    case '\n':
-    case '\r':
-        return 0;
-    case '\t':
-        return column + 8 - column % 8;
-    case '\b':
-        return column > 0 ? column - 1 : 0;
-    default:
-        return is_control(byte) || utf8_continuation(byte) ? column : column + 1;
-    }
-}
-
-// The buffers are left uncleared; see line_.
-// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 line_editor::line_editor(const line_settings& settings) : keys_(without_extensions(settings)) {}
 
 void line_editor::start(int column) {
-    column_ = column; // the line's own column is taken at its first character
+    cursor_ = cursor(column); // the line's own column is taken at its first character
     literal_ = false;
     length_ = 0;
 }
@@ -67,11 +52,11 @@ line_editor::outcome line_editor::take(unsigned char byte) {
         return outcome::editing;
     }
     if (key == keys_.erase) {
-        erase(erasing::character, byte);
+        erase_character(byte);
     } else if (key == keys_.word_erase) {
-        erase(erasing::word, byte);
+        erase_word();
     } else if (key == keys_.kill) {
-        erase(erasing::line, byte);
+        kill_line(byte);
     } else if (key == keys_.literal_next) {
         literal_ = true;
         if (keys_.echo_control) {
@@ -105,17 +90,41 @@ void line_editor::show(std::string_view text) {
 
 void line_editor::receive(unsigned char byte) {
     if (length_ == 0) {
-        line_column_ = column_;
+        line_column_ = cursor_.column();
     }
     echo_char(byte);
     line_[length_++] = static_cast<char>(byte);
 }
 
-void line_editor::erase(erasing what, unsigned char key) {
+void line_editor::erase_character(unsigned char key) {
     if (length_ == 0) {
         return;
     }
-    if (what == erasing::line && !(keys_.echo_kill && keys_.echo_kill_erase && keys_.echo_erase)) {
+    if (!keys_.echo_erase) {
+        length_ = character_before(length_);
+        echo_char(key);
+        return;
+    }
+    rub_out_from(character_before(length_));
+}
+
+// Back over what is not a word, then over the word before it.
+void line_editor::erase_word() {
+    std::size_t start = length_;
+    while (start > 0 && !is_word_char(static_cast<unsigned char>(line_[character_before(start)]))) {
+        start = character_before(start);
+    }
+    while (start > 0 && is_word_char(static_cast<unsigned char>(line_[character_before(start)]))) {
+        start = character_before(start);
+    }
+    rub_out_from(start);
+}
+
+void line_editor::kill_line(unsigned char key) {
+    if (length_ == 0) {
+        return;
+    }
+    if (!(keys_.echo_kill && keys_.echo_kill_erase && keys_.echo_erase)) {
         length_ = 0;
         echo_char(key);
         if (keys_.echo_kill) {
@@ -123,30 +132,22 @@ void line_editor::erase(erasing what, unsigned char key) {
         }
         return;
     }
-    bool seen_word = false;
-    while (length_ > 0) {
-        std::size_t start = length_ - 1;
-        while (start > 0 && utf8_continuation(static_cast<unsigned char>(line_[start]))) {
-            --start; // a whole character, continuation bytes at the line's start included
-        }
-        const auto lead = static_cast<unsigned char>(line_[start]);
-        if (what == erasing::word) {
-            if (is_word_char(lead)) {
-                seen_word = true;
-            } else if (seen_word) {
-                break;
-            }
-        }
-        length_ = start;
-        if (what == erasing::character && !keys_.echo_erase) {
-            echo_char(key);
-        } else {
-            rub_out(lead);
-        }
-        if (what == erasing::character) {
-            break;
-        }
+    rub_out_from(0);
+}
+
+void line_editor::rub_out_from(std::size_t start) {
+    while (length_ > start) {
+        length_ = character_before(length_);
+        rub_out(static_cast<unsigned char>(line_[length_]));
     }
+}
+
+std::size_t line_editor::character_before(std::size_t at) const {
+    std::size_t start = at - 1;
+    while (start > 0 && utf8_continuation(static_cast<unsigned char>(line_[start]))) {
+        --start;
+    }
+    return start;
 }
 
 void line_editor::rub_out(unsigned char lead) {
@@ -200,7 +201,7 @@ void line_editor::echo_raw(unsigned char byte) {
     if (echo_length_ < sizeof echo_) {
         echo_[echo_length_++] = static_cast<char>(byte);
     }
-    column_ = next_column(column_, byte);
+    cursor_.advance(byte);
 }
 
 } // namespace console

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "console/cursor.hpp"
 #include "console/device.hpp"
 
 #include <cstddef>
 #include <string_view>
 
 namespace console {
-
-// The column the cursor stands in after byte is written at column, as the
-// terminal's output processing counts it: a line end or carriage return
-// goes to column 0, a tab to the next multiple of 8, a backspace one back,
-// and a printable character (a UTF-8 lead byte or a plain byte) one on.
-int next_column(int column, unsigned char byte);
 
 // Linux's line mode, typed slowly: the keys of one line go in one at a time,
 // and each edits the line and echoes as line mode echoes it under the
@@ -20,7 +15,7 @@ int next_column(int column, unsigned char byte);
 // line mode drops what does not fit. One difference on purpose: an erase
 // takes back a whole UTF-8 character whatever the terminal's iutf8 says, so
 // that a Persian letter never loses half of itself.
-class line_editor { // NOLINT(cppcoreguidelines-pro-type-member-init): see line_
+class line_editor {
 public:
     static constexpr std::size_t capacity = 4096;
 
@@ -46,10 +41,16 @@ public:
     void show(std::string_view text);
 
 private:
-    enum class erasing { character, word, line };
-
     void receive(unsigned char byte);
-    void erase(erasing what, unsigned char key);
+    void erase_character(unsigned char key);
+    void erase_word();
+    void kill_line(unsigned char key);
+    // Takes back the characters from start to the line's end, the last one
+    // first, rubbing each out on the screen.
+    void rub_out_from(std::size_t start);
+    // Where the character before at starts: continuation bytes go with the
+    // byte before them, at the line's start too.
+    std::size_t character_before(std::size_t at) const;
     void rub_out(unsigned char lead);
     void rub_out_tab();
     // Shows a typed byte: a control as ^X under echoctl, else the byte.
@@ -58,16 +59,15 @@ private:
     void echo_raw(unsigned char byte);
 
     line_settings keys_;
-    int column_ = 0;       // where the cursor stands
+    cursor cursor_;        // where the echo leaves the cursor
     int line_column_ = 0;  // where the line's first character was shown
     bool literal_ = false; // the last key was literal next
     std::size_t length_ = 0;
     std::size_t echo_length_ = 0;
-    // Not cleared at construction: pages are touched only as lines grow.
-    char line_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
-    // Room for what a line's worth of echo waits to be written and, after
-    // it, a kill that rubs out a full line, a tab in up to eight backspaces.
-    char echo_[9 * capacity + 16]; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    char line_[capacity] = {};
+    // Room for the echo of one key: at most a kill that rubs out a full line
+    // of tabs, up to eight backspaces each.
+    char echo_[8 * capacity + 16] = {};
 };
 
 } // namespace console

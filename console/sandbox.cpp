@@ -128,15 +128,18 @@ constexpr std::uint32_t err = STDERR_FILENO;
 
 // Everything the register does once its menu runs, one call a line, read
 // down the comments. self is the process's own id, the one process it may
-// signal. The comments after a call name the terminal code that makes it.
-auto register_filter(std::uint32_t self) {
+// signal; echo is the descriptor the echo may be written to besides
+// standard output: standard input's, where the echo goes there, else
+// standard output's again. The comments after a call name the terminal code
+// that makes it.
+auto confinement_filter(std::uint32_t self, std::uint32_t echo) {
     // clang-format off
     return program(
         only_x86_64(),                          // any other architecture: trapped
         no_x32(),                               // x32 numbers: trapped
         allow(SYS_read, 0, in),                 // keys and lines
         allow(SYS_write, 0, out),               // the screen
-        allow(SYS_write, 0, in),                // the echo, on the terminal the keys come from
+        allow(SYS_write, 0, echo),              // the echo, on the keys' terminal of its own
         allow(SYS_write, 0, err),               // the one line saying why the screen is lost
         allow(SYS_ppoll),                       // waits for keys, letting SIGCONT in
         allow(SYS_poll),                        // waits while the screen's output is full
@@ -158,8 +161,9 @@ auto register_filter(std::uint32_t self) {
 
 } // namespace
 
-bool confine() {
-    auto filter = register_filter(static_cast<std::uint32_t>(getpid()));
+bool confine(bool echo_to_input) {
+    auto filter =
+        confinement_filter(static_cast<std::uint32_t>(getpid()), echo_to_input ? in : out);
     const sock_fprog installed{static_cast<unsigned short>(filter.size()), filter.data()};
     // No new privileges: the kernel's condition for a filter installed
     // without privileges; the register executes no other program anyway.
@@ -179,7 +183,7 @@ bool confine() {
 
 namespace console {
 
-bool confine() {
+bool confine(bool /*echo_to_input*/) {
     return false;
 }
 

@@ -8,13 +8,19 @@ namespace console {
 
 // What the screen shows since it was last cleared: the program's output and
 // the lines the terminal echoed, so that the screen can be drawn again after
-// a stop. A screen that outgrows it keeps its last part.
-class screen_record { // NOLINT(cppcoreguidelines-pro-type-member-init): see bytes_
+// a stop. A screen clear among the bytes starts it afresh; a screen that
+// outgrows it keeps its last part.
+class screen_record {
 public:
     static constexpr std::size_t capacity = 8192;
 
-    void clear() { size_ = 0; }
+    explicit screen_record(std::string_view clear) : clear_(clear) {}
+
     void add(std::string_view bytes) {
+        if (const std::size_t cleared = bytes.rfind(clear_); cleared != std::string_view::npos) {
+            bytes.remove_prefix(cleared + clear_.size());
+            size_ = 0;
+        }
         if (bytes.size() >= capacity) {
             bytes.remove_prefix(bytes.size() - capacity);
             size_ = 0;
@@ -29,7 +35,8 @@ public:
     std::string_view shown() const { return {bytes_, size_}; }
 
 private:
-    char bytes_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init): touched as it fills
+    std::string_view clear_; // what clears the screen
+    char bytes_[capacity] = {};
     std::size_t size_ = 0;
 };
 

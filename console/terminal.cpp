@@ -13,19 +13,19 @@ namespace console {
 
 namespace {
 
-constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
+constexpr std::string_view clear_sequence_text = "\x1b[H\x1b[2J";
 
 // What the signal handlers touch, so it lives outside any object.
 struct terminal_state {
-    termios saved;                   // the settings found at start: the constructor
-    termios keys;                    // key mode, the register's own: the constructor
-    pid_t own_group;                 // the program's process group: the constructor
-    volatile sig_atomic_t valid;     // the settings are ours to change: constructor, destructor
-    volatile sig_atomic_t stopped;   // a stop gave the terminal back: the stop handler;
-                                     // cleared once key mode is back
-    volatile sig_atomic_t continued; // running again after a stop or a SIGCONT: both
-                                     // handlers; cleared by the reads
-    volatile sig_atomic_t continues; // SIGCONTs taken: the SIGCONT handler
+    termios saved;                 // the settings found at start: the constructor
+    termios keys;                  // key mode, the register's own: the constructor
+    pid_t own_group;               // the program's process group: the constructor
+    volatile sig_atomic_t valid;   // the settings are ours to change: constructor, destructor
+    volatile sig_atomic_t stopped; // a stop gave the terminal back: the stop handler;
+                                   // cleared once key mode is back
+    volatile sig_atomic_t resumed; // running again after a stop or a SIGCONT: both
+                                   // handlers; cleared by the reads
+    volatile sig_atomic_t continue_count; // SIGCONTs taken: the SIGCONT handler
 };
 terminal_state state{};
 
@@ -114,13 +114,13 @@ void stop_with_terminal_restored(int signal_number) {
     restore_terminal();
     state.stopped = 1;
     take_default_action(signal_number);
-    state.continued = 1; // the reads put key mode back
+    state.resumed = 1; // the reads put key mode back
     errno = saved_errno;
 }
 
 void note_continue(int /*signal_number*/) {
-    state.continued = 1;
-    state.continues = static_cast<sig_atomic_t>(state.continues + 1);
+    state.resumed = 1;
+    state.continue_count = static_cast<sig_atomic_t>(state.continue_count + 1);
 }
 
 // Installs handler for the signal; one that the program was started ignoring,
@@ -151,6 +151,40 @@ template <typename Handle> void for_each_ending_signal(Handle handle) {
     }
 }
 
+// Faults and forbidden calls get the restoring handler even where the
+// program was started with them ignored or blocked: a blocked fault kills
+// outright.
+void install_fault_handlers() {
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (const int signal_number : synchronous_signals) {
+        install(signal_number, end_with_terminal_restored, true);
+        sigaddset(&faults, signal_number);
+    }
+    sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+}
+
+// A SIGCONT handler that notes the continue, and stop handlers that give
+// the terminal back first.
+void install_stop_handlers() {
+    install(SIGCONT, note_continue, true);
+    for (const int signal_number : stop_signals) {
+        install(signal_number, stop_with_terminal_restored);
+    }
+}
+
+// A continue is taken only while waiting for input, where nothing is half
+// written and the screen can be drawn again: SIGCONT is blocked but there.
+// Returns the mask to wait with.
+sigset_t mask_with_continue_blocked() {
+    sigset_t cont;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    sigset_t waiting;
+    sigprocmask(SIG_BLOCK, &cont, &waiting);
+    sigdelset(&waiting, SIGCONT);
+    return waiting;
+}
 
 // A background job that reads is stopped until it is brought to the
 // foreground, as the terminal would stop it. Where it cannot be stopped
@@ -159,12 +193,12 @@ template <typename Handle> void for_each_ending_signal(Handle handle) {
 // foreground.
 bool wait_for_foreground(const sigset_t& waiting_mask) {
     while (!in_foreground()) {
-        const sig_atomic_t before = state.continues;
+        const sig_atomic_t before = state.continue_count;
         sigset_t usual;
         sigprocmask(SIG_SETMASK, &waiting_mask, &usual); // the SIGCONT that ends the stop
         kill(0, SIGTTIN);
         sigprocmask(SIG_SETMASK, &usual, nullptr);
-        if (state.continues == before) {
+        if (state.continue_count == before) {
             return false;
         }
     }
@@ -194,17 +228,17 @@ void wait_for_output(int descriptor) {
 // that has hung up takes nothing: the next read ends the program.
 void put(int descriptor, std::string_view bytes, bool hang_up_possible) {
     while (!bytes.empty()) {
-        const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
-        if (put > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-        } else if (put < 0 && errno == EINTR) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written < 0 && errno == EINTR) {
             continue;
-        } else if (put < 0 && errno == EAGAIN) {
+        } else if (written < 0 && errno == EAGAIN) {
             wait_for_output(descriptor); // a non-blocking output with a slow reader
-        } else if (put < 0 && errno == EIO && hang_up_possible) {
+        } else if (written < 0 && errno == EIO && hang_up_possible) {
             return;
         } else {
-            fail("attendance: cannot write to standard output: ", put < 0 ? errno : ENOSPC);
+            fail("attendance: cannot write to standard output: ", written < 0 ? errno : ENOSPC);
         }
     }
 }
@@ -222,7 +256,8 @@ bool writable(int descriptor) {
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
-int key(cc_t c) {
+// An editing key of the saved settings, -1 for one that is off.
+int editing_key(cc_t c) {
     return c == _POSIX_VDISABLE ? -1 : int{c};
 }
 
@@ -230,43 +265,33 @@ int key(cc_t c) {
 
 terminal::terminal()
     : input_is_terminal_(isatty(STDIN_FILENO) == 1),
-      output_is_terminal_(isatty(STDOUT_FILENO) == 1) {
-    if (!input_is_terminal_) {
-        return; // no settings to restore: every signal keeps its default
+      output_is_terminal_(isatty(STDOUT_FILENO) == 1), shown_(clear_sequence_text) {
+    if (input_is_terminal_) {
+        input_is_terminal_ = take_over();
     }
-    sigset_t faults;
-    sigemptyset(&faults);
-    for (const int signal_number : synchronous_signals) {
-        install(signal_number, end_with_terminal_restored, true);
-        sigaddset(&faults, signal_number);
-    }
-    sigprocmask(SIG_UNBLOCK, &faults, nullptr); // a blocked fault kills outright
+}
+
+bool terminal::take_over() {
+    install_fault_handlers();
     state.own_group = getpgrp();
-    install(SIGCONT, note_continue, true);
-    for (const int signal_number : stop_signals) {
-        install(signal_number, stop_with_terminal_restored);
-    }
-    // A continue is taken only while waiting for input, where nothing is
-    // half written and the screen can be drawn again.
-    sigset_t cont;
-    sigemptyset(&cont);
-    sigaddset(&cont, SIGCONT);
-    sigprocmask(SIG_BLOCK, &cont, &waiting_mask_);
-    sigdelset(&waiting_mask_, SIGCONT);
+    install_stop_handlers();
+    waiting_mask_ = mask_with_continue_blocked();
     wait_for_foreground(waiting_mask_);
     if (tcgetattr(STDIN_FILENO, &state.saved) != 0) {
-        input_is_terminal_ = false;
-        return;
+        return false;
     }
     state.keys = key_settings(state.saved);
     state.stopped = 0;
-    state.continued = 0;
+    state.resumed = 0;
     state.valid = 1;
     for_each_ending_signal(
         [](int signal_number) { install(signal_number, end_with_terminal_restored); });
     put_settings(state.keys);
     output_is_input_ = same_terminal(STDIN_FILENO, STDOUT_FILENO);
-    echo_to_ = writable(STDIN_FILENO) ? STDIN_FILENO : output_is_input_ ? STDOUT_FILENO : -1;
+    if (!output_is_input_ && writable(STDIN_FILENO)) {
+        echo_to_ = STDIN_FILENO; // else the echo goes with the output, or nowhere
+    }
+    return true;
 }
 
 // The handlers stay: with the settings no longer ours they restore nothing,
@@ -282,14 +307,14 @@ terminal::~terminal() {
 line_settings terminal::line_editing() const {
     const termios& saved = state.saved;
     const auto flag = [&](tcflag_t f) { return (saved.c_lflag & f) != 0; };
-    return {.erase = key(saved.c_cc[VERASE]),
-            .word_erase = key(saved.c_cc[VWERASE]),
-            .kill = key(saved.c_cc[VKILL]),
-            .end_of_file = key(saved.c_cc[VEOF]),
-            .literal_next = key(saved.c_cc[VLNEXT]),
-            .reprint = key(saved.c_cc[VREPRINT]),
-            .end_of_line = key(saved.c_cc[VEOL]),
-            .end_of_line_2 = key(saved.c_cc[VEOL2]),
+    return {.erase = editing_key(saved.c_cc[VERASE]),
+            .word_erase = editing_key(saved.c_cc[VWERASE]),
+            .kill = editing_key(saved.c_cc[VKILL]),
+            .end_of_file = editing_key(saved.c_cc[VEOF]),
+            .literal_next = editing_key(saved.c_cc[VLNEXT]),
+            .reprint = editing_key(saved.c_cc[VREPRINT]),
+            .end_of_line = editing_key(saved.c_cc[VEOL]),
+            .end_of_line_2 = editing_key(saved.c_cc[VEOL2]),
             .extended = flag(IEXTEN),
             .echo_erase = flag(ECHOE),
             .echo_kill = flag(ECHOK),
@@ -297,10 +322,10 @@ line_settings terminal::line_editing() const {
             .echo_control = flag(ECHOCTL)};
 }
 
-std::size_t terminal::read(char* buffer, std::size_t size) {
+std::size_t terminal::read(std::span<char> buffer) {
     for (;;) {
         wait_for_input(-1);
-        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
@@ -335,12 +360,12 @@ bool terminal::wait_for_input(int timeout_ms) {
 }
 
 void terminal::after_continue() {
-    if (state.continued == 0) {
+    if (state.resumed == 0) {
         return;
     }
     // Continued in the background, the screen is the shell's: stop again.
     const bool in_front = wait_for_foreground(waiting_mask_);
-    state.continued = 0;
+    state.resumed = 0;
     if (!in_front) {
         return;
     }
@@ -352,30 +377,26 @@ void terminal::after_continue() {
     state.stopped = 0;
     put_settings(state.keys);
     if (output_is_terminal_) {
-        put(STDOUT_FILENO, clear_sequence, output_is_input_);
-        put(STDOUT_FILENO, screen_.shown(), output_is_input_);
+        put(STDOUT_FILENO, clear_sequence_text, output_is_input_);
+        put(STDOUT_FILENO, shown_.shown(), output_is_input_);
     }
 }
 
-void terminal::write(const char* bytes, std::size_t size) {
-    if (output_is_terminal_) {
-        screen_.add({bytes, size});
-    }
-    put(STDOUT_FILENO, {bytes, size}, output_is_input_);
+std::string_view terminal::clear_sequence() const {
+    return output_is_terminal_ ? clear_sequence_text : std::string_view();
 }
 
-void terminal::echo(const char* bytes, std::size_t size) {
+void terminal::write(std::string_view bytes) {
     if (output_is_terminal_) {
-        screen_.add({bytes, size});
+        shown_.add(bytes);
     }
+    put(STDOUT_FILENO, bytes, output_is_input_);
+}
+
+void terminal::echo(std::string_view bytes) {
     if (echo_to_ >= 0) {
-        put(echo_to_, {bytes, size}, echo_to_ == STDIN_FILENO || output_is_input_);
+        put(echo_to_, bytes, true);
     }
-}
-
-void terminal::clear_screen() {
-    screen_.clear();
-    put(STDOUT_FILENO, clear_sequence, output_is_input_);
 }
 
 } // namespace console

@@ -22,15 +22,22 @@ public:
     ~terminal();
 
     bool input_is_terminal() const override { return input_is_terminal_; }
-    bool output_is_terminal() const override { return output_is_terminal_; }
+    std::string_view clear_sequence() const override;
+    bool echo_goes_to_output() const override { return !input_is_terminal_ || output_is_input_; }
     line_settings line_editing() const override;
-    std::size_t read(char* buffer, std::size_t size) override;
+    std::size_t read(std::span<char> buffer) override;
     bool readable_within(int timeout_ms) override;
-    void write(const char* bytes, std::size_t size) override;
-    void echo(const char* bytes, std::size_t size) override;
-    void clear_screen() override;
+    void write(std::string_view bytes) override;
+    void echo(std::string_view bytes) override;
+
+    // The echo is written to standard input's own descriptor: standard
+    // output is not the keys' terminal.
+    bool echoes_to_input() const { return echo_to_ == 0; }
 
 private:
+    // Takes the terminal over: its settings saved, the handlers that give
+    // them back installed, key mode set. False when it has no settings.
+    bool take_over();
     // Waits until standard input has bytes, its end or an error, at most
     // timeout_ms (forever when < 0); false when the time ran out.
     bool wait_for_input(int timeout_ms);
@@ -41,9 +48,9 @@ private:
     bool input_is_terminal_;
     bool output_is_terminal_;
     bool output_is_input_ = false; // standard output is the keys' terminal itself
-    int echo_to_ = -1;             // where the keys are shown: the keys' terminal
+    int echo_to_ = -1;             // where the echo goes that is not in the output, if anywhere
     sigset_t waiting_mask_{};      // the signal mask while waiting: SIGCONT let through
-    screen_record screen_;
+    screen_record shown_;          // what the screen shows, to draw it again
 };
 
 } // namespace console

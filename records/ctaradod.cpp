@@ -1,5 +1,7 @@
 #include "records/ctaradod.hpp"
 
+#include "console/services.hpp"
+
 ctaradod::~ctaradod() {
     set(0, 0, 0, 0);
 }
@@ -11,18 +13,11 @@ void ctaradod::set(std::int16_t vhour, std::int16_t vmin, std::int16_t khhour, s
     khoroj_min = khmin;
 }
 
-void ctaradod::show(console::console& out) const {
-    // Built in place, as it is most of a day listing's output.
-    constexpr std::size_t longest = 7 + 6 + 1 + 6 + 12 + 6 + 1 + 6 + 2;
-    char* at = out.start_piece(longest);
-    at = console::put(at, "Vorod: ");
-    at = console::put(at, vorod_hour);
-    at = console::put(at, ":");
-    at = console::put(at, vorod_min);
-    at = console::put(at, "    Khoroj: ");
-    at = console::put(at, khoroj_hour);
-    at = console::put(at, ":");
-    at = console::put(at, khoroj_min);
-    at = console::put(at, "  ");
-    out.finish_piece(at);
+void ctaradod::show(console::services& out) const {
+    out << "Vorod: " << vorod_hour << ":" << vorod_min << "    Khoroj: " << khoroj_hour << ":"
+        << khoroj_min << "  ";
+}
+
+std::int32_t ctaradod::karkard() const {
+    return (std::int32_t{khoroj_hour} - vorod_hour) * 60 + khoroj_min - vorod_min;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "console/console.hpp"
-
 #include <cstdint>
+
+namespace console {
+class services;
+}
 
 // One day's attendance of one employee: the time of entry and the time of
 // exit, stored as typed. No range is enforced: an exit may precede the entry.
@@ -13,14 +15,13 @@ public:
     ctaradod& operator=(const ctaradod&) = default;
     ~ctaradod();
 
+    bool operator==(const ctaradod&) const = default;
+
     void set(std::int16_t vhour, std::int16_t vmin, std::int16_t khhour, std::int16_t khmin);
     // Writes the day as "Vorod: 8:5    Khoroj: 17:30  ", without a line end.
-    void show(console::console& out) const;
+    void show(console::services& out) const;
     // Minutes worked on the day; negative when the exit precedes the entry.
-    // Inline: a total adds it up over every day.
-    std::int32_t karkard() const {
-        return (std::int32_t{khoroj_hour} - vorod_hour) * 60 + khoroj_min - vorod_min;
-    }
+    std::int32_t karkard() const;
 
 private:
     std::int16_t vorod_hour = 0;

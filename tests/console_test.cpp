@@ -1,4 +1,4 @@
-#include "console/console.hpp"
+#include "console/services.hpp"
 #include "support/byte_device.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace {
 
 // What a console has not yet consumed, read back key by key.
-std::string unread(console::console& con) {
+std::string unread(console::services& con) {
     std::string rest;
     for (console::key k = con.getch(); !k.ended(); k = con.getch()) {
         rest += k.bytes();
@@ -32,7 +32,7 @@ class number_read : public testing::TestWithParam<number_case> {};
 TEST_P(number_read, takes_one_decimal_word) {
     const number_case& c = GetParam();
     byte_device dev(c.input);
-    console::console con(dev);
+    console::services con(dev);
     std::int16_t value = 1234;
     const console::number_status status = con.read_number(value);
     if (c.value) {
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(number_read, reports_the_end_of_input) {
     for (const char* input : {"", " \n\t\n"}) {
         byte_device dev(input);
-        console::console con(dev);
+        console::services con(dev);
         std::int16_t value = 3;
         EXPECT_EQ(con.read_number(value), console::number_status::end_of_input) << input;
         EXPECT_EQ(value, 3);
@@ -76,7 +76,7 @@ TEST(number_read, reports_the_end_of_input) {
 // operator, so a read that meets the end must look only once.
 TEST(stream_read, looks_at_the_end_of_input_once) {
     byte_device dev(" \n");
-    console::console con(dev);
+    console::services con(dev);
     char field[20];
     EXPECT_EQ(con.read_word(field).status, console::word_status::end_of_input);
     EXPECT_EQ(dev.reads, 2); // the blank line, then the end
@@ -101,7 +101,7 @@ class word_read : public testing::TestWithParam<word_case> {};
 TEST_P(word_read, takes_one_word_into_a_20_byte_field) {
     const word_case& c = GetParam();
     byte_device dev(c.input);
-    console::console con(dev);
+    console::services con(dev);
     char field[20];
     const console::word_read got = con.read_word(field);
     EXPECT_EQ(got.status, c.status);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(word_read, consumes_a_huge_word_in_a_fixed_buffer) {
     const std::string huge = std::string(1 << 20, 'w') + " tail";
     byte_device dev(huge);
-    console::console con(dev);
+    console::services con(dev);
     char field[20];
     EXPECT_EQ(con.read_word(field).status, ws::too_long);
     EXPECT_EQ(unread(con), " tail");
@@ -135,7 +135,7 @@ TEST(word_read, consumes_a_huge_word_in_a_fixed_buffer) {
 // answer the key wait, and what follows it is untouched.
 TEST(drop_rest_of_line, drops_the_words_left_and_keeps_the_line_end) {
     byte_device dev("abc def ghi\nnext line\n");
-    console::console con(dev);
+    console::services con(dev);
     std::int16_t value = 0;
     ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
     con.drop_rest_of_line();
@@ -144,7 +144,7 @@ TEST(drop_rest_of_line, drops_the_words_left_and_keeps_the_line_end) {
 
 TEST(drop_rest_of_line, at_a_line_end_drops_nothing) {
     byte_device dev("ali\nnext\n");
-    console::console con(dev);
+    console::services con(dev);
     char field[20];
     ASSERT_EQ(con.read_word(field).status, ws::word);
     con.drop_rest_of_line(); // only the line end after ali is left: it stays
@@ -155,7 +155,7 @@ TEST(drop_rest_of_line, at_a_line_end_drops_nothing) {
 TEST(drop_rest_of_line, crosses_buffer_refills_of_a_long_line) {
     const std::string input = "x " + std::string(200000, 'y') + "\nafter";
     byte_device dev(input);
-    console::console con(dev);
+    console::services con(dev);
     std::int16_t value = 0;
     ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
     con.drop_rest_of_line();
@@ -181,7 +181,7 @@ TEST_P(key_read, takes_one_whole_key) {
     for (const bool terminal : {false, true}) {
         SCOPED_TRACE(terminal ? "terminal" : "pipe");
         byte_device dev(c.input, {.input_is_terminal = terminal});
-        console::console con(dev);
+        console::services con(dev);
         const console::key k = con.getch();
         EXPECT_EQ(k.bytes(), c.key);
         EXPECT_EQ(k.shows_a_character(), c.shows);
@@ -232,7 +232,7 @@ TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
         SCOPED_TRACE(c.parameters);
         const std::string input = "\x1b[" + std::string(c.parameters, '1') + "A9";
         byte_device dev(input);
-        console::console con(dev);
+        console::services con(dev);
         const console::key k = con.getch();
         EXPECT_EQ(k.bytes(), "\x1b[111111");
         EXPECT_FALSE(k.ended());
@@ -243,7 +243,7 @@ TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
 
 TEST(key_read, from_a_terminal_skips_the_words_left_in_the_stream) {
     byte_device dev("ali reza\nk\xc3\xa9", {.input_is_terminal = true});
-    console::console con(dev);
+    console::services con(dev);
     char field[20];
     ASSERT_EQ(con.read_word(field).status, ws::word);
     EXPECT_STREQ(field, "ali");
@@ -256,7 +256,7 @@ TEST(key_read, from_a_terminal_skips_the_words_left_in_the_stream) {
 
 TEST(key_read, reports_the_end_of_input) {
     byte_device dev("");
-    console::console con(dev);
+    console::services con(dev);
     EXPECT_TRUE(con.getch().ended());
     EXPECT_TRUE(con.getche().ended());
     EXPECT_EQ(dev.output, "");
@@ -265,7 +265,7 @@ TEST(key_read, reports_the_end_of_input) {
 TEST(output, writes_numbers_in_plain_decimal) {
     byte_device dev("");
     {
-        console::console con(dev);
+        console::services con(dev);
         for (const std::int32_t value :
              {0, 9, 10, 99, 100, 999, 1000, -5, -9, -10, -99, -100, 32767, INT32_MIN, INT32_MAX}) {
             con << value << " ";
@@ -286,10 +286,10 @@ std::string filler(std::size_t length, char last = 'x') {
 TEST(output, a_number_fits_with_any_room_left_in_the_buffer) {
     for (std::size_t room = 0; room <= 12; ++room) {
         SCOPED_TRACE(room);
-        const std::string before = filler(console::console::out_size - room);
+        const std::string before = filler(console::screen_writer::capacity - room);
         byte_device dev("");
         {
-            console::console con(dev);
+            console::services con(dev);
             con << before << INT32_MIN << "|";
         }
         EXPECT_EQ(dev.output, before + "-2147483648|");
@@ -304,7 +304,7 @@ TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
         char last;          // its last byte
         bool read_between;  // a read flushed the buffer before clrscr
     };
-    constexpr std::size_t full = console::console::out_size;
+    constexpr std::size_t full = console::screen_writer::capacity;
     const clear_case cases[] = {
         {1, 'x', false},    {1, '\n', false},    {full - 1, 'x', false}, {full - 1, '\n', false},
         {full, 'x', false}, {full, '\n', false}, {full + 1, 'x', false}, {full + 1, '\n', false},
@@ -315,7 +315,7 @@ TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
         const std::string before = filler(c.length, c.last);
         byte_device dev("k");
         {
-            console::console con(dev);
+            console::services con(dev);
             con << before;
             if (c.read_between) {
                 ASSERT_TRUE(con.getch().is('k'));
@@ -331,7 +331,7 @@ TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
 // has to wait for input; then everything written before it is out.
 TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
     byte_device dev("x");
-    console::console con(dev);
+    console::services con(dev);
     con << "ab" << console::endl << "c" << 5;
     EXPECT_EQ(dev.writes, 0);
     EXPECT_TRUE(con.getch().is('x')); // refills the empty input buffer: flushes first
@@ -342,33 +342,43 @@ TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
     EXPECT_EQ(dev.output, "ab\nc5more");
 }
 
-// Text longer than the room left fills the buffer, which goes out whole;
-// the rest waits.
-TEST(output, to_a_pipe_goes_out_a_full_buffer_at_a_time) {
-    byte_device dev("x");
-    console::console con(dev);
-    const std::string more_than_full(console::console::out_size + 10, 'y');
-    con << "ab" << more_than_full;
+// A piece of output goes out whole: one that does not fit in the room left
+// sends what waits first, and one longer than the whole buffer goes out on
+// its own. So a screen clear never reaches the terminal in two parts.
+TEST(output, a_piece_goes_out_whole) {
+    const std::string almost_full(console::screen_writer::capacity - 3, 'x');
+    const std::string more_than_full(console::screen_writer::capacity + 10, 'y');
+    byte_device dev("k");
+    console::services con(dev);
+    con << almost_full << "abcd";
     EXPECT_EQ(dev.writes, 1);
-    EXPECT_EQ(dev.output.size(), console::console::out_size);
-    EXPECT_TRUE(con.getch().is('x'));
-    EXPECT_EQ(dev.writes, 2);
-    EXPECT_EQ(dev.output, "ab" + more_than_full);
+    EXPECT_EQ(dev.output, almost_full);
+    con << more_than_full;
+    EXPECT_EQ(dev.writes, 3);
+    EXPECT_EQ(dev.output, almost_full + "abcd" + more_than_full);
+    con << "z";
+    EXPECT_TRUE(con.getch().is('k'));
+    EXPECT_EQ(dev.writes, 4);
+    EXPECT_EQ(dev.output, almost_full + "abcd" + more_than_full + "z");
 }
 
-TEST(output, to_a_terminal_is_flushed_after_every_operation_and_clrscr_clears) {
-    byte_device dev("", {.output_is_terminal = true});
-    console::console con(dev);
+// To a terminal too, output waits until a read must wait for the operator:
+// the screen goes out in large pieces, and all of it before the wait.
+TEST(output, to_a_terminal_waits_until_a_read_must_wait) {
+    byte_device dev("x", {.input_is_terminal = true, .output_is_terminal = true});
+    console::services con(dev);
     con.clrscr();
     con << "a" << 5;
+    EXPECT_EQ(dev.writes, 0);
+    EXPECT_TRUE(con.getch().is('x'));
     EXPECT_EQ(dev.output, "\x1b[H\x1b[2Ja5");
-    EXPECT_EQ(dev.writes, 3);
+    EXPECT_EQ(dev.writes, 1);
 }
 
 TEST(output, clrscr_writes_nothing_to_a_pipe) {
     byte_device dev("");
     {
-        console::console con(dev);
+        console::services con(dev);
         con.clrscr();
     }
     EXPECT_EQ(dev.output, "");

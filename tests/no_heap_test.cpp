@@ -64,7 +64,7 @@ TEST(no_heap, a_session_with_every_command_allocates_nothing) {
         employee_table table;
         const long before = allocations.load();
         {
-            console::console con(dev);
+            console::services con(dev);
             run_menu(table, con);
         }
         EXPECT_EQ(allocations.load() - before, 0) << (terminal ? "terminal" : "pipe");

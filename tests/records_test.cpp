@@ -1,3 +1,4 @@
+#include "console/services.hpp"
 #include "records/cclerk.hpp"
 #include "support/byte_device.hpp"
 
@@ -27,7 +28,7 @@ TEST_P(day_record, computes_minutes_and_shows_the_day) {
 
     byte_device screen("");
     {
-        console::console out(screen);
+        console::services out(screen);
         day.show(out);
     }
     EXPECT_EQ(screen.output, c.shown);
@@ -53,10 +54,10 @@ TEST(day_record, the_widest_day_shows_whole_with_any_room_left_in_the_output) {
     const std::string widest = "Vorod: -32768:-32768    Khoroj: -32768:-32768  ";
     for (std::size_t room = 0; room <= widest.size() + 2; ++room) {
         SCOPED_TRACE(room);
-        const std::string before(console::console::out_size - room, 'x');
+        const std::string before(console::screen_writer::capacity - room, 'x');
         byte_device screen("");
         {
-            console::console out(screen);
+            console::services out(screen);
             out << before;
             day.show(out);
             out << "|";

@@ -59,7 +59,7 @@ session run(const std::string& input, byte_device::options how = {}) {
     byte_device dev(input, how);
     session s;
     {
-        console::console con(dev);
+        console::services con(dev);
         run_menu(s.table, con);
     }
     s.output = dev.output;
@@ -440,6 +440,25 @@ TEST(at_a_terminal, a_paste_that_echoes_at_length_shows_what_typing_shows) {
     const std::string typed = on_a_terminal(input, 1);
     EXPECT_EQ(on_a_terminal(input, 0), typed);
     EXPECT_NE(typed.find("ID is too long (at most 19 bytes).\n"), std::string::npos);
+}
+
+// A session pasted at once is written in a few large pieces, not a write an
+// output operation: the first menu before the read that waits for the paste,
+// then a full buffer at a time, then the rest at the end.
+TEST(at_a_terminal, a_pasted_session_is_written_in_a_few_large_pieces) {
+    std::string input;
+    for (int i = 0; i < 60; ++i) {
+        input += "1id" + std::to_string(i) + "\nx3x2id0 8 0 16 30\nx";
+    }
+    byte_device dev(input + "9", {.input_is_terminal = true, .output_is_terminal = true});
+    employee_table table;
+    {
+        console::services con(dev);
+        run_menu(table, con);
+    }
+    ASSERT_GT(dev.output.size(), console::screen_writer::capacity);
+    EXPECT_LE(dev.writes,
+              2 + static_cast<int>(dev.output.size() / console::screen_writer::capacity));
 }
 
 // The start of a paste marker at the very end of a full read waits there for

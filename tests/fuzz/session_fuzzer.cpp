@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             .editing = editing});
     employee_table table;
     {
-        console::console con(dev);
+        console::services con(dev);
         run_menu(table, con);
     }
     if (const char* broken = broken_invariant(table)) {

@@ -10,43 +10,43 @@
 
 namespace {
 
-void say(console::terminal& screen, std::string_view text) {
-    screen.write(text.data(), text.size());
+void say(console::terminal& tty, std::string_view text) {
+    tty.write(text);
 }
 
-void report(console::terminal& screen, std::string_view line) {
+void report(console::terminal& tty, std::string_view line) {
     constexpr std::string_view digits = "0123456789abcdef";
-    say(screen, "<<<");
+    say(tty, "<<<");
     for (const char byte : line) {
         const auto value = static_cast<unsigned char>(byte);
         const char hex[] = {digits[value >> 4U], digits[value & 15U]};
-        say(screen, {hex, 2});
+        say(tty, {hex, 2});
     }
-    say(screen, ">>>");
+    say(tty, ">>>");
 }
 
 } // namespace
 
 int main() {
-    static console::terminal screen;
-    static console::line_editor editor(screen.line_editing());
+    static console::terminal tty;
+    static console::line_editor editor(tty.line_editing());
     constexpr std::string_view prompt = "Enter ID:";
-    say(screen, prompt);
+    say(tty, prompt);
     editor.start(static_cast<int>(prompt.size()));
     for (;;) {
         char byte = 0;
-        if (screen.read(&byte, 1) == 0) {
+        if (tty.read({&byte, 1}) == 0) {
             return 1;
         }
         const auto done = editor.take(static_cast<unsigned char>(byte));
-        screen.echo(editor.echo().data(), editor.echo().size());
+        tty.write(editor.echo()); // the echo goes with the output, to the same terminal
         editor.clear_echo();
         if (done == console::line_editor::outcome::line_ended) {
-            report(screen, editor.line());
+            report(tty, editor.line());
             return 0;
         }
         if (done == console::line_editor::outcome::end_of_file) {
-            say(screen, "<<<end of file>>>");
+            say(tty, "<<<end of file>>>");
             return 0;
         }
     }

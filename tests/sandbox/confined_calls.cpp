@@ -27,16 +27,16 @@
 
 namespace {
 
-void say(console::terminal& screen, std::string_view text) {
-    screen.write(text.data(), text.size());
+void say(console::terminal& tty, std::string_view text) {
+    tty.write(text);
 }
 
 // The line typed up to its newline, without it; key mode reads whatever
 // has arrived, so it may come in pieces.
-std::string_view read_line(console::terminal& screen, char (&line)[64]) {
+std::string_view read_line(console::terminal& tty, char (&line)[64]) {
     std::size_t used = 0;
     while (used < sizeof line) {
-        const std::size_t got = screen.read(line + used, sizeof line - used);
+        const std::size_t got = tty.read({line + used, sizeof line - used});
         if (got == 0) {
             break;
         }
@@ -286,21 +286,21 @@ constexpr call calls[] = {
 } // namespace
 
 int main() {
-    console::terminal screen;
-    if (!console::confine()) {
-        say(screen, "unconfined\n");
+    console::terminal tty;
+    if (!console::confine(tty.echoes_to_input())) {
+        say(tty, "unconfined\n");
         return 77;
     }
-    say(screen, "call? ");
+    say(tty, "call? ");
     char line[64];
-    const std::string_view name = read_line(screen, line);
+    const std::string_view name = read_line(tty, line);
     for (const call& c : calls) {
         if (c.name == name) {
             c.make();
-            say(screen, "returned\n");
+            say(tty, "returned\n");
             return 0;
         }
     }
-    say(screen, "no such call\n");
+    say(tty, "no such call\n");
     return 2;
 }

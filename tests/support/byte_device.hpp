@@ -26,31 +26,35 @@ public:
     byte_device(std::string_view input, options how) : input_(input), how_(how) {}
 
     bool input_is_terminal() const override { return how_.input_is_terminal; }
-    bool output_is_terminal() const override { return how_.output_is_terminal; }
+    std::string_view clear_sequence() const override {
+        return how_.output_is_terminal ? "\x1b[H\x1b[2J" : "";
+    }
+    bool echo_goes_to_output() const override {
+        return !how_.input_is_terminal || how_.output_is_terminal;
+    }
     console::line_settings line_editing() const override { return how_.editing; }
 
-    std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t read(std::span<char> buffer) override {
         ++reads;
-        const std::size_t n =
-            input_.copy(buffer, how_.chunk > 0 ? std::min(size, how_.chunk) : size);
+        const std::size_t n = input_.copy(
+            buffer.data(), how_.chunk > 0 ? std::min(buffer.size(), how_.chunk) : buffer.size());
         input_.remove_prefix(n);
         return n;
     }
     // The bytes, or their end, are always there at once.
     bool readable_within(int /*timeout_ms*/) override { return true; }
-    void write(const char* bytes, std::size_t size) override {
+    void write(std::string_view bytes) override {
         if (how_.keep_output) {
-            output.append(bytes, size);
+            output += bytes;
         }
         ++writes;
     }
-    void echo(const char* bytes, std::size_t size) override {
+    void echo(std::string_view bytes) override {
         if (how_.keep_output) {
-            (how_.output_is_terminal ? output : echoed).append(bytes, size);
+            echoed += bytes;
         }
         ++writes;
     }
-    void clear_screen() override { write("\x1b[H\x1b[2J", 7); }
 
     std::string output;
     std::string echoed;

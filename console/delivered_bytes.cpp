@@ -1,0 +1,43 @@
+#include "console/delivered_bytes.hpp"
+
+#include "console/device.hpp"
+#include "console/screen_writer.hpp"
+
+#include <cstring>
+
+namespace console {
+
+void delivered_bytes::drop(std::size_t count) {
+    begin_ += count;
+    if (begin_ == end_) {
+        begin_ = end_ = 0;
+    }
+}
+
+bool delivered_bytes::receive() {
+    out_.flush();
+    if (begin_ > 0) {
+        std::memmove(bytes_, bytes_ + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    const std::size_t count = dev_.read({bytes_ + end_, capacity - end_});
+    end_ += count;
+    return count > 0;
+}
+
+bool delivered_bytes::arrives_within(int timeout_ms) {
+    if (timeout_ms != 0) {
+        out_.flush();
+    }
+    return dev_.readable_within(timeout_ms);
+}
+
+int delivered_bytes::peek(int timeout_ms) {
+    if (empty() && ((timeout_ms >= 0 && !arrives_within(timeout_ms)) || !receive())) {
+        return -1;
+    }
+    return front();
+}
+
+} // namespace console

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "console/key.hpp"
+
+#include <cstddef>
+#include <string_view>
+
+namespace console {
+
+// Takes the bytes of one word as they come, in one piece or more.
+class word_sink {
+public:
+    virtual void take(std::string_view piece) = 0;
+
+protected:
+    word_sink() = default;
+    word_sink(const word_sink&) = default;
+    word_sink& operator=(const word_sink&) = default;
+    ~word_sink() = default;
+};
+
+// Where the register's reads take what the operator typed: keys for the
+// menu and the key waits, words for IDs and times. Key reads never see the
+// words left on a line; what a word read leaves stays for the next one.
+class input {
+public:
+    // The next key, waiting for it; key::end_of_input() at the end of input.
+    virtual key read_key() = 0;
+    // Skips whitespace and hands one word to sink; the whitespace after it
+    // stays unread. False when the input ends before a word starts.
+    virtual bool read_word(word_sink& sink) = 0;
+    // Drops the words left on the current input line.
+    virtual void drop_rest_of_line() = 0;
+
+protected:
+    input() = default;
+    input(const input&) = default;
+    input& operator=(const input&) = default;
+    ~input() = default;
+};
+
+// The bytes word reads take as whitespace: tab, line feed, vertical tab,
+// form feed, carriage return and blank.
+inline bool is_whitespace(char byte) {
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
+           byte == '\r';
+}
+
+// How many bytes at the front of bytes are whitespace.
+std::size_t whitespace_length(std::string_view bytes);
+// How many bytes at the front of bytes are not.
+std::size_t word_length(std::string_view bytes);
+
+} // namespace console

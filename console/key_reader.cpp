@@ -1,0 +1,62 @@
+#include "console/key_reader.hpp"
+
+#include "console/delivered_bytes.hpp"
+#include "console/utf8.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr unsigned char escape = 0x1B; // starts arrow and function keys
+
+} // namespace
+
+key key_reader::read() {
+    const int first = in_.peek(-1);
+    if (first < 0) {
+        return key::end_of_input();
+    }
+    in_.pop_front();
+    key k(static_cast<unsigned char>(first));
+    if (first == escape) {
+        read_escape_sequence(k);
+    } else {
+        read_rest_of_character(k, static_cast<unsigned char>(first));
+    }
+    return k;
+}
+
+void key_reader::read_escape_sequence(key& k) {
+    // CSI (ESC [ parameters final) and SS3 (ESC O final) are what arrow and
+    // function keys send; anything else after ESC is a key of its own.
+    const int introducer = in_.peek(escape_wait_ms);
+    if (introducer != '[' && introducer != 'O') {
+        return;
+    }
+    in_.pop_front();
+    k.append(static_cast<unsigned char>(introducer));
+    for (int i = 0; i < longest_sequence; ++i) {
+        const int next = in_.peek(escape_wait_ms);
+        if (next < 0x20 || next > 0x7E) {
+            return;
+        }
+        in_.pop_front();
+        k.append(static_cast<unsigned char>(next));
+        if (introducer == 'O' || next >= 0x40) {
+            return;
+        }
+    }
+}
+
+void key_reader::read_rest_of_character(key& k, unsigned char lead) {
+    for (std::size_t i = 1; i < utf8_length(lead); ++i) {
+        const int next = in_.peek(escape_wait_ms);
+        if (next < 0 || !utf8_continuation(static_cast<unsigned char>(next))) {
+            return;
+        }
+        in_.pop_front();
+        k.append(static_cast<unsigned char>(next));
+    }
+}
+
+} // namespace console

@@ -1,0 +1,123 @@
+#include "console/services.hpp"
+
+#include <limits>
+
+namespace console {
+
+namespace {
+
+// Copies a word into a field of fixed size, NUL-terminated, and notes when
+// it does not fit.
+class field_sink final : public word_sink {
+public:
+    explicit field_sink(std::span<char> field) : field_(field) {}
+
+    void take(std::string_view piece) override {
+        if (piece.empty()) {
+            return;
+        }
+        if (piece.size() >= field_.size() - length_) {
+            overflow_ = true; // an empty field overflows at any word
+            return;
+        }
+        piece.copy(field_.data() + length_, piece.size());
+        length_ += piece.size();
+    }
+    word_read result() const {
+        if (overflow_) {
+            return {word_status::too_long, 0};
+        }
+        field_[length_] = '\0';
+        return {word_status::word, length_};
+    }
+
+private:
+    std::span<char> field_;
+    std::size_t length_ = 0;
+    bool overflow_ = false;
+};
+
+// Takes a word as a decimal whole number: an optional sign, then digits,
+// the value in -32768..32767.
+class number_sink final : public word_sink {
+public:
+    void take(std::string_view piece) override {
+        for (const char byte : piece) {
+            take(byte);
+        }
+    }
+    // The number, or false when the word was something else.
+    bool result(std::int16_t& value) const {
+        const std::int32_t most = negative_ ? limit : limit - 1;
+        if (!well_formed_ || digits_ == 0 || magnitude_ > most) {
+            return false;
+        }
+        value = static_cast<std::int16_t>(negative_ ? -magnitude_ : magnitude_);
+        return true;
+    }
+
+private:
+    static constexpr std::int32_t limit =
+        -static_cast<std::int32_t>(std::numeric_limits<std::int16_t>::min());
+
+    void take(char byte) {
+        const bool sign = length_ == 0 && (byte == '+' || byte == '-');
+        ++length_;
+        if (sign) {
+            negative_ = byte == '-';
+        } else if (byte >= '0' && byte <= '9') {
+            ++digits_;
+            if (magnitude_ <= limit) { // stops growing once past the limit
+                magnitude_ = magnitude_ * 10 + (byte - '0');
+            }
+        } else {
+            well_formed_ = false;
+        }
+    }
+
+    bool negative_ = false;
+    bool well_formed_ = true;
+    std::size_t length_ = 0;
+    std::size_t digits_ = 0;
+    std::int32_t magnitude_ = 0;
+};
+
+} // namespace
+
+services::services(device& dev)
+    : out_(dev), delivered_(dev, out_), keyboard_(delivered_, out_, dev.line_editing()),
+      pipe_(delivered_),
+      in_(dev.input_is_terminal() ? static_cast<input&>(keyboard_) : static_cast<input&>(pipe_)) {}
+
+key services::getche() {
+    const key k = in_.read_key();
+    if (k.shows_a_character()) {
+        out_.echo(k.bytes());
+    }
+    return k;
+}
+
+word_read services::read_word(std::span<char> field) {
+    field_sink sink(field);
+    if (!in_.read_word(sink)) {
+        if (!field.empty()) {
+            field[0] = '\0';
+        }
+        return {word_status::end_of_input, 0};
+    }
+    const word_read got = sink.result();
+    if (got.status == word_status::too_long && !field.empty()) {
+        field[0] = '\0';
+    }
+    return got;
+}
+
+number_status services::read_number(std::int16_t& value) {
+    number_sink sink;
+    if (!in_.read_word(sink)) {
+        return number_status::end_of_input;
+    }
+    return sink.result(value) ? number_status::number : number_status::not_a_number;
+}
+
+} // namespace console

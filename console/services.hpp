@@ -1,0 +1,85 @@
+#pragma once
+
+#include "console/delivered_bytes.hpp"
+#include "console/device.hpp"
+#include "console/key.hpp"
+#include "console/keyboard_input.hpp"
+#include "console/piped_input.hpp"
+#include "console/screen_writer.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace console {
+
+enum class word_status {
+    word,        // a whole word, stored NUL-terminated
+    too_long,    // a word that does not fit; consumed whole, nothing stored
+    end_of_input // no word before the end of input; the field is empty
+};
+
+struct word_read {
+    word_status status;
+    std::size_t length; // bytes stored, without the NUL
+};
+
+enum class number_status {
+    number,       // a decimal whole number in -32768..32767
+    not_a_number, // the word read was something else; consumed whole
+    end_of_input  // no word before the end of input
+};
+
+// Passed to operator<< to end the line, like std::endl.
+struct line_end {};
+inline constexpr line_end endl{};
+
+// The console services the register runs on: the screen, the keyboard and
+// the standard streams, over one device. Whether the keys come from a
+// terminal or a pipe is settled when the services are built: at a terminal
+// the register edits its own lines, through a pipe every read takes the next
+// bytes in order. Output waits in the screen writer until a read is about to
+// wait, so every prompt is visible before the program waits for an answer.
+// Reads never fail for good: each one reports what it found, and the next
+// read takes fresh input.
+class services {
+public:
+    explicit services(device& dev);
+    services(const services&) = delete;
+    services& operator=(const services&) = delete;
+    ~services() = default;
+
+    void clrscr() { out_.clear(); }
+    key getch() { return in_.read_key(); }
+    // As getch(), and shows the key where it is a character.
+    key getche();
+
+    services& operator<<(std::string_view text) {
+        out_.write(text);
+        return *this;
+    }
+    services& operator<<(std::int32_t value) {
+        out_.write(value);
+        return *this;
+    }
+    services& operator<<(line_end /*end*/) { return *this << "\n"; }
+
+    // Skips whitespace and reads one word into field, NUL-terminated; the
+    // whitespace after the word stays unread.
+    word_read read_word(std::span<char> field);
+    // Reads one word and takes it as a decimal whole number.
+    number_status read_number(std::int16_t& value);
+    // Drops the words left on the current input line. Through a pipe its
+    // line end stays, to answer the key wait that follows.
+    void drop_rest_of_line() { in_.drop_rest_of_line(); }
+
+private:
+    screen_writer out_;
+    delivered_bytes delivered_;
+    keyboard_input keyboard_;
+    piped_input pipe_;
+    input& in_; // one of the two, for the whole run
+};
+
+} // namespace console
