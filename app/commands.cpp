@@ -27,20 +27,20 @@ cclerk* look_up(employee_table& table, console::services& con) {
     return found;
 }
 
-std::string_view registration_refusal(add_result result) {
-    switch (result) {
-    case add_result::table_full:
+std::string_view registration_refusal(refusal why) {
+    switch (why) {
+    case refusal::table_full:
         return "Employee table is full.";
-    case add_result::id_exists:
+    case refusal::id_exists:
         return "ID already exists.";
-    case add_result::id_control:
+    case refusal::id_control:
         return "ID may not contain control characters.";
-    case add_result::id_not_utf8:
+    case refusal::id_not_utf8:
         return "ID is not valid UTF-8.";
-    case add_result::id_invisible:
+    case refusal::id_invisible:
         return "ID may not contain blanks or invisible characters.";
-    case add_result::id_length:
-    case add_result::added:
+    case refusal::id_length:
+    case refusal::none:
         break;
     }
     return "ID is too long (at most 19 bytes).";
@@ -55,7 +55,7 @@ bool ask_time(console::services& con, std::string_view prompt, std::int16_t& val
 
 void register_employee(employee_table& table, console::services& con) {
     if (table.full()) {
-        refuse(con, registration_refusal(add_result::table_full));
+        refuse(con, registration_refusal(refusal::table_full));
         return;
     }
     con << "Enter ID:";
@@ -66,14 +66,13 @@ void register_employee(employee_table& table, console::services& con) {
         con << "No ID entered." << endl;
         return;
     case console::word_status::too_long:
-        refuse(con, registration_refusal(add_result::id_length));
+        refuse(con, registration_refusal(refusal::id_length));
         return;
     case console::word_status::word:
         break;
     }
-    const add_result result = table.add({id, typed.length});
-    if (result != add_result::added) {
-        refuse(con, registration_refusal(result));
+    if (const refusal why = table.add({id, typed.length}); why != refusal::none) {
+        refuse(con, registration_refusal(why));
         return;
     }
     con << "Darj shod" << endl;

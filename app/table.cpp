@@ -45,52 +45,48 @@ bool refused_in_an_id(char32_t point) {
 
 } // namespace
 
-cclerk* employee_table::find(std::string_view id) {
+std::int16_t employee_table::index_of(std::string_view id) const {
     for (std::int16_t i = 0; i < max_clerk; ++i) {
         if (id == clerks[i].id) {
-            return &clerks[i];
+            return i;
         }
     }
-    return nullptr;
+    return -1;
 }
 
-const cclerk* employee_table::find(std::string_view id) const {
-    return const_cast<employee_table*>(this)->find(id);
-}
-
-add_result employee_table::add(std::string_view id) {
+refusal employee_table::add(std::string_view id) {
     if (full()) {
-        return add_result::table_full;
+        return refusal::table_full;
     }
-    if (const add_result wrong = check_id(id); wrong != add_result::added) {
-        return wrong;
+    if (const refusal fault = fault_in(id); fault != refusal::none) {
+        return fault;
     }
-    if (find(id) != nullptr) {
-        return add_result::id_exists;
+    if (index_of(id) >= 0) {
+        return refusal::id_exists;
     }
     cclerk& clerk = clerks[max_clerk];
     id.copy(clerk.id, id.size());
     clerk.id[id.size()] = '\0';
     ++max_clerk;
-    return add_result::added;
+    return refusal::none;
 }
 
-add_result employee_table::check_id(std::string_view id) {
+refusal employee_table::fault_in(std::string_view id) {
     if (id.empty() || id.size() > longest_id) {
-        return add_result::id_length;
+        return refusal::id_length;
     }
     while (!id.empty()) {
         const console::text_char c = console::first_char(id);
         if (c.kind == console::char_kind::control) {
-            return add_result::id_control;
+            return refusal::id_control;
         }
         if (c.kind == console::char_kind::invalid) {
-            return add_result::id_not_utf8;
+            return refusal::id_not_utf8;
         }
         if (refused_in_an_id(c.point)) {
-            return add_result::id_invisible;
+            return refusal::id_invisible;
         }
         id.remove_prefix(c.length);
     }
-    return add_result::added;
+    return refusal::none;
 }

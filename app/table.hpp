@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-enum class add_result {
-    added,
+// Why an ID is not registered, or none.
+enum class refusal {
+    none,
     table_full,   // all 20 employees are registered
     id_exists,    // an employee has this ID already
     id_control,   // the ID holds a control character (C0, DEL or C1)
@@ -29,19 +30,24 @@ public:
     const cclerk& clerk(std::int16_t i) const { return clerks[i]; }
 
     // The registered employee with exactly this ID, or nullptr.
-    cclerk* find(std::string_view id);
-    const cclerk* find(std::string_view id) const;
-    // Registers id at the next index; anything but added stores nothing.
-    add_result add(std::string_view id);
+    cclerk* find(std::string_view id) { return index_found(index_of(id)); }
+    const cclerk* find(std::string_view id) const { return index_found(index_of(id)); }
+    // Registers id at the next index, or says why not and stores nothing.
+    refusal add(std::string_view id);
 
     // An ID is printable UTF-8 text of 1 to 19 bytes without blanks or
     // characters that show nothing: it must print as typed, look unlike
     // every other ID, drive no terminal and turn no text around when listed,
-    // and not be cut short by a NUL. Answers added for a valid ID, or what
-    // is wrong with it.
-    static add_result check_id(std::string_view id);
+    // and not be cut short by a NUL. Answers what is wrong with an ID, or
+    // refusal::none.
+    static refusal fault_in(std::string_view id);
 
 private:
+    // The index of the registered employee with this ID, or -1.
+    std::int16_t index_of(std::string_view id) const;
+    cclerk* index_found(std::int16_t i) { return i < 0 ? nullptr : &clerks[i]; }
+    const cclerk* index_found(std::int16_t i) const { return i < 0 ? nullptr : &clerks[i]; }
+
     cclerk clerks[capacity];
     std::int16_t max_clerk = 0;
 };
