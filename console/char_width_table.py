@@ -27,6 +27,20 @@ COLUMN_LIMIT = 100  # the column limit in .clang-format
 # character.
 SOFT_HYPHEN = 0x00AD
 
+# Format characters that are seen: the signs drawn under the digits that
+# follow them (the Arabic number signs, end of ayah, ...). Unicode gives them
+# the property Prepended_Concatenation_Mark, which Python's data does not
+# carry; terminals draw each in a column, as they draw the soft hyphen.
+PREPENDED_CONCATENATION_MARKS = (
+    (0x0600, 0x0605),
+    (0x06DD, 0x06DD),
+    (0x070F, 0x070F),
+    (0x0890, 0x0891),
+    (0x08E2, 0x08E2),
+    (0x110BD, 0x110BD),
+    (0x110CD, 0x110CD),
+)
+
 # The variation selectors are nonspacing marks in Unicode's data already;
 # named here too since an emoji's presentation selector (U+FE0F) after its
 # emoji must never take a column of its own.
@@ -54,7 +68,7 @@ def within(point, ranges):
 def zero_width(point):
     category = unicodedata.category(chr(point))
     if category in ("Mn", "Me", "Cf"):
-        return point != SOFT_HYPHEN
+        return point != SOFT_HYPHEN and not within(point, PREPENDED_CONCATENATION_MARKS)
     return within(point, VARIATION_SELECTORS) or within(point, HANGUL_JOINING_JAMO)
 
 
@@ -123,9 +137,9 @@ def header_text(version, zero, two):
         "// The Unicode version of the data the tables were made from.",
         'inline constexpr std::string_view unicode_version = "%s";' % version,
         "",
-        "// No column: combining marks, format characters but the soft hyphen,",
-        "// variation selectors, and the Hangul vowels and final consonants that",
-        "// join a syllable.",
+        "// No column: combining marks, format characters but the soft hyphen and",
+        "// the signs drawn under digits, variation selectors, and the Hangul",
+        "// vowels and final consonants that join a syllable.",
     ]
     lines += array_lines("zero_width", zero, digits)
     lines += [
