@@ -11,7 +11,9 @@ measured in the same run, and their ratio:
       output through a pipe to a reader (cat | cat);
   (d) write calls and bytes per menu redraw on a pseudo-terminal;
   (e) the system calls of a terminal session typed slowly, from strace: the
-      calls each key takes, and the ioctls between start and exit.
+      calls each key takes, and the ioctls between start and exit;
+  (f) a session pasted into a pseudo-terminal at once, beside cat writing
+      the same screen bytes to a pseudo-terminal.
 
 Whole-process figures are medians of alternating runs. Run it on a release
 build: bench/run_benchmarks.py --build build
@@ -22,6 +24,7 @@ import json
 import os
 import platform
 import re
+import select
 import shutil
 import statistics
 import subprocess
@@ -245,6 +248,77 @@ def session_calls(build, scratch):
     print("  %-34s %10s" % ("other calls", ", ".join(others) or "none"))
 
 
+def pasted_keys(cycles):
+    """What an operator pastes: employees registered, days recorded and
+    lists, totals and invalid keys, each key wait answered."""
+    keys = [b"1id%d\nx" % i for i in range(20)]
+    keys += [b"2id%d 8 0 16 30\nx" % (i % 20) for i in range(100)]
+    keys += [b"3x4id%d\nx5id%d\nx7x" % (i % 20, i % 20) for i in range(cycles)]
+    return b"".join(keys) + b"9"
+
+
+def on_a_terminal(argv, keys=b""):
+    """Runs argv with standard input and output on a fresh pseudo-terminal,
+    writes keys into it at once as soon as it has drawn something (by then
+    the register has taken the terminal over), and reads its screen to the
+    end, as a terminal emulator would; the seconds from start to the end of
+    the screen, and the screen."""
+    master, slave = os.openpty()
+    started = time.perf_counter()
+    proc = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    os.close(slave)
+    os.set_blocking(master, False)
+    screen = []
+    while True:
+        wanted = [master] if keys and screen else []
+        readable, writable, _ = select.select([master], wanted, [], 10)
+        if not readable and not writable:
+            raise AssertionError("the terminal went quiet")
+        if writable:
+            keys = keys[os.write(master, keys[:4096]):]
+        if readable:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:  # the slave side closed: the screen is complete
+                break
+            if not chunk:
+                break
+            screen.append(chunk)
+    took = time.perf_counter() - started
+    proc.wait()
+    os.close(master)
+    return took, b"".join(screen)
+
+
+def pasted_session(build, quick, scratch):
+    cycles = 100 if quick else 2000
+    rounds = 3 if quick else 11
+    keys = pasted_keys(cycles)
+    program = os.path.join(build, "attendance")
+    _, screen = on_a_terminal([program], keys)
+    # What the register wrote: the terminal turned each line end into CR LF.
+    written = os.path.join(scratch, "screen.out")
+    with open(written, "wb") as f:
+        f.write(screen.replace(b"\r\n", b"\n"))
+    print("(f) a session of %d KiB of keys pasted into a pseudo-terminal, %.1f MiB of screen, "
+          "beside cat of the same screen (medians of %d alternating runs)"
+          % (len(keys) // 1024, len(screen) / 2**20, rounds))
+    times = {"program": [], "cat": []}
+    for i in range(rounds):
+        order = ("program", "cat") if i % 2 == 0 else ("cat", "program")
+        for name in order:
+            if name == "program":
+                took, got = on_a_terminal([program], keys)
+            else:
+                took, got = on_a_terminal(["cat", written])
+            assert got == screen, "%s drew another screen" % name
+            times[name].append(took)
+    header()
+    row("pasted session on a terminal", statistics.median(times["program"]) * 1e3,
+        "cat of its screen to a terminal", statistics.median(times["cat"]) * 1e3, "ms")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build", help="the release build folder")
@@ -258,6 +332,7 @@ def main():
         pipe_session(build, args.quick, scratch)
         redraw_writes(build, scratch)
         session_calls(build, scratch)
+        pasted_session(build, args.quick, scratch)
 
 
 if __name__ == "__main__":
