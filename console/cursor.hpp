@@ -1,19 +1,28 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace console {
 
 // Where the cursor stands on its line, followed over the bytes written to
-// the terminal as its output processing moves it: a line end or carriage
-// return goes to column 0, a tab to the next multiple of 8, a backspace one
-// back, and a printable character (a UTF-8 lead byte or a plain byte) one on.
+// the terminal as the terminal moves it: a line end or carriage return goes
+// to column 0, a tab to the next multiple of 8, a backspace one back, other
+// controls nowhere, and a character as many columns as the terminal draws
+// it in (char_width); a byte that is not valid UTF-8 takes one. A character
+// may come a byte at a time. It also keeps what the cell just before the
+// cursor shows, so that a mark drawn onto that cell can be taken off again
+// by drawing the cell anew.
 class cursor {
 public:
     cursor() = default;
-    explicit cursor(int column) : column_(column) {}
 
     int column() const { return column_; }
+    // What the cell before the cursor shows, to draw it again: the last
+    // character drawn, or a blank after a tab; empty at the line's start,
+    // after a backspace, or where it is not known.
+    std::string_view cell_before() const { return {cell_, cell_length_}; }
+
     void advance(unsigned char byte);
     void advance(std::string_view bytes) {
         for (const char byte : bytes) {
@@ -22,7 +31,19 @@ public:
     }
 
 private:
+    void draw(std::string_view character);
+    void draw_invalid(std::string_view bytes);
+    void control(unsigned char byte);
+
     int column_ = 0;
+    char cell_[4] = {};
+    std::size_t cell_length_ = 0;
+    char pending_[4] = {}; // the bytes of a character still coming
+    std::size_t pending_length_ = 0;
 };
+
+// The columns that text takes on the screen, where it holds no tab, line
+// end or backspace: a C0 control, like a C1 one, takes none.
+int columns_of(std::string_view text);
 
 } // namespace console

@@ -72,7 +72,7 @@ void keyboard_input::drop_paste_markers() {
 }
 
 bool keyboard_input::edit_line() {
-    editor_.start(out_.where().column());
+    editor_.start(out_.where());
     for (;;) {
         const int byte = next_byte();
         if (byte < 0) {

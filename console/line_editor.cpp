@@ -35,8 +35,8 @@ line_settings without_extensions(line_settings keys) {
 
 line_editor::line_editor(const line_settings& settings) : keys_(without_extensions(settings)) {}
 
-void line_editor::start(int column) {
-    cursor_ = cursor(column); // the line's own column is taken at its first character
+void line_editor::start(const cursor& at) {
+    cursor_ = at; // where the line itself starts is taken at its first character
     literal_ = false;
     length_ = 0;
 }
@@ -90,7 +90,7 @@ void line_editor::show(std::string_view text) {
 
 void line_editor::receive(unsigned char byte) {
     if (length_ == 0) {
-        line_column_ = cursor_.column();
+        line_start_ = cursor_;
     }
     echo_char(byte);
     line_[length_++] = static_cast<char>(byte);
@@ -137,8 +137,9 @@ void line_editor::kill_line(unsigned char key) {
 
 void line_editor::rub_out_from(std::size_t start) {
     while (length_ > start) {
-        length_ = character_before(length_);
-        rub_out(static_cast<unsigned char>(line_[length_]));
+        const std::size_t end = length_;
+        length_ = character_before(end);
+        rub_out(length_, end, length_ == start);
     }
 }
 
@@ -150,13 +151,31 @@ std::size_t line_editor::character_before(std::size_t at) const {
     return start;
 }
 
-void line_editor::rub_out(unsigned char lead) {
-    if (lead == '\t') {
+int line_editor::columns(std::size_t at, std::size_t end) const {
+    const auto lead = static_cast<unsigned char>(line_[at]);
+    if (is_control(lead)) {
+        const int shown = keys_.echo_control ? 2 : 0; // ^X, or the control itself
+        return shown + columns_of({line_ + at + 1, end - at - 1});
+    }
+    return columns_of({line_ + at, end - at});
+}
+
+void line_editor::rub_out(std::size_t at, std::size_t end, bool first) {
+    const std::string_view character(line_ + at, end - at);
+    if (character[0] == '\t') {
         rub_out_tab();
         return;
     }
-    const int times = is_control(lead) ? (keys_.echo_control ? 2 : 0) : 1;
-    for (int i = 0; i < times; ++i) {
+    const int width = columns(at, end);
+    if (width == 0) {
+        // A mark or joiner of no width was drawn onto the cell before it; the
+        // cell keeps it until drawn again, unless the erase takes that too.
+        if (first && first_char(character).kind == char_kind::printable) {
+            redraw_cell_before(at);
+        }
+        return;
+    }
+    for (int i = 0; i < width; ++i) { // a column at a time, as line mode rubs out ^X
         echo_raw('\b');
         echo_raw(' ');
         echo_raw('\b');
@@ -166,26 +185,56 @@ void line_editor::rub_out(unsigned char lead) {
 // Back to where the tab started: its width follows from the columns of what
 // stands between the last tab before it, or the line's start, and it.
 void line_editor::rub_out_tab() {
-    int columns = 0;
+    int shown = 0;
     bool after_tab = false;
-    for (std::size_t at = length_; at > 0;) {
-        const auto byte = static_cast<unsigned char>(line_[--at]);
-        if (byte == '\t') {
+    for (std::size_t end = length_; end > 0;) {
+        const std::size_t at = character_before(end);
+        if (line_[at] == '\t') {
             after_tab = true;
             break;
         }
-        if (is_control(byte)) {
-            columns += keys_.echo_control ? 2 : 0;
-        } else if (!utf8_continuation(byte)) {
-            ++columns;
-        }
+        shown += columns(at, end);
+        end = at;
     }
     if (!after_tab) {
-        columns += line_column_;
+        shown += line_start_.column();
     }
-    for (int back = 8 - columns % 8; back > 0; --back) {
+    for (int back = 8 - shown % 8; back > 0; --back) {
         echo_raw('\b');
     }
+}
+
+void line_editor::redraw_cell_before(std::size_t at) {
+    // Back over the characters of no width before at, which stay on the cell
+    // too, to the one they were drawn onto: one that takes columns, a tab's
+    // blank, or what stood before the line's start.
+    std::size_t marks = at;
+    while (marks > 0) {
+        const std::size_t before = character_before(marks);
+        if (line_[before] == '\t' || columns(before, marks) > 0) {
+            break;
+        }
+        marks = before;
+    }
+    const std::size_t base = marks > 0 ? character_before(marks) : 0;
+    const std::string_view cell = marks == 0            ? line_start_.cell_before()
+                                  : line_[base] == '\t' ? std::string_view(" ")
+                                                        : std::string_view();
+    const int width = cell.empty() && marks > 0 ? columns(base, marks) : columns_of(cell);
+    if (width == 0) {
+        return; // in column 0 the terminal drew them onto nothing
+    }
+    for (int i = 0; i < width; ++i) {
+        echo_raw('\b');
+    }
+    if (cell.empty()) {
+        show({line_ + base, marks - base});
+    } else {
+        for (const char byte : cell) {
+            echo_raw(static_cast<unsigned char>(byte));
+        }
+    }
+    show({line_ + marks, at - marks});
 }
 
 void line_editor::echo_char(unsigned char byte) {
@@ -202,6 +251,9 @@ void line_editor::echo_raw(unsigned char byte) {
         echo_[echo_length_++] = static_cast<char>(byte);
     }
     cursor_.advance(byte);
+    if (byte == '\n') {
+        line_start_ = cursor_; // what follows is shown from column 0, as after a reprint
+    }
 }
 
 } // namespace console

@@ -14,7 +14,10 @@ namespace console {
 // its end; past that each byte first takes the place of the last one, as
 // line mode drops what does not fit. One difference on purpose: an erase
 // takes back a whole UTF-8 character whatever the terminal's iutf8 says, so
-// that a Persian letter never loses half of itself.
+// that a Persian letter never loses half of itself; and every rub-out counts
+// a character's columns as the terminal draws it (cursor), where line mode
+// counts one for each: two for a wide character, and for one of no width a
+// fresh drawing of the cell it was drawn onto.
 class line_editor {
 public:
     static constexpr std::size_t capacity = 4096;
@@ -27,8 +30,8 @@ public:
 
     explicit line_editor(const line_settings& settings);
 
-    // Starts a new, empty line with the cursor at column.
-    void start(int column);
+    // Starts a new, empty line with the cursor where at stands.
+    void start(const cursor& at);
     // Takes one key; what it shows is added to echo().
     outcome take(unsigned char byte);
 
@@ -51,8 +54,15 @@ private:
     // Where the character before at starts: continuation bytes go with the
     // byte before them, at the line's start too.
     std::size_t character_before(std::size_t at) const;
-    void rub_out(unsigned char lead);
+    // The columns the character at [at, end) takes as it was echoed.
+    int columns(std::size_t at, std::size_t end) const;
+    // Rubs out the character at [at, end), just taken back; the first one
+    // of an erase (the one furthest left) may leave a cell to draw again.
+    void rub_out(std::size_t at, std::size_t end, bool first);
     void rub_out_tab();
+    // Draws again the cell that the characters of no width from at on were
+    // drawn onto, without them.
+    void redraw_cell_before(std::size_t at);
     // Shows a typed byte: a control as ^X under echoctl, else the byte.
     void echo_char(unsigned char byte);
     // Writes byte to the screen as it is.
@@ -60,7 +70,7 @@ private:
 
     line_settings keys_;
     cursor cursor_;        // where the echo leaves the cursor
-    int line_column_ = 0;  // where the line's first character was shown
+    cursor line_start_;    // where the line's first character was shown
     bool literal_ = false; // the last key was literal next
     std::size_t length_ = 0;
     std::size_t echo_length_ = 0;

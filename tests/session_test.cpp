@@ -393,11 +393,12 @@ INSTANTIATE_TEST_SUITE_P(
                       terminal_screens({"1\nEnter ID:\xd8\xb9\xd9\x84\xdb\x8c\b \b\nDarj shod\n",
                                         listing + "0)\xd8\xb9\xd9\x84\n", "9\n"})},
         // Stray UTF-8 continuation bytes at a line's start are one character
-        // to an erase, as they would be after a lead byte.
+        // to an erase, as they would be after a lead byte; a terminal draws
+        // each byte that is not UTF-8 in a column of its own.
         terminal_case{"stray_continuation_bytes_are_erased_as_one",
                       "1\x80\x80\x7f"
                       "ali\nx9",
-                      terminal_screens({"1\nEnter ID:\x80\x80\b \bali\nDarj shod\n", "9\n"})},
+                      terminal_screens({"1\nEnter ID:\x80\x80\b \b\b \bali\nDarj shod\n", "9\n"})},
         // Arrow keys at the menu are keys of their own; at a prompt they are
         // typed text, shown as line mode shows controls.
         terminal_case{"arrow_keys_at_the_menu_and_in_a_line", "\x1b[Ax1a\x1b[Bb\nx9",

@@ -32,7 +32,9 @@ int main() {
     static console::line_editor editor(tty.line_editing());
     constexpr std::string_view prompt = "Enter ID:";
     say(tty, prompt);
-    editor.start(static_cast<int>(prompt.size()));
+    console::cursor after_prompt;
+    after_prompt.advance(prompt);
+    editor.start(after_prompt);
     for (;;) {
         char byte = 0;
         if (tty.read({&byte, 1}) == 0) {
