@@ -15,19 +15,27 @@ void draw_menu(console::services& con) {
            "Press selection : ";
 }
 
+// The commands by the digit of their key, as typed in any of its scripts.
 void run_command(const console::key& ch, employee_table& table, console::services& con) {
-    if (ch.is('1')) {
+    switch (ch.digit()) {
+    case 1:
         register_employee(table, con);
-    } else if (ch.is('2')) {
+        break;
+    case 2:
         record_day(table, con);
-    } else if (ch.is('3')) {
+        break;
+    case 3:
         list_employees(table, con);
-    } else if (ch.is('4')) {
+        break;
+    case 4:
         list_days(table, con);
-    } else if (ch.is('5')) {
+        break;
+    case 5:
         show_karkard(table, con);
-    } else {
+        break;
+    default:
         con << "Invalid Selection." << console::endl;
+        break;
     }
 }
 
@@ -38,7 +46,7 @@ void run_menu(employee_table& table, console::services& con) {
         draw_menu(con);
         const console::key ch = con.getche();
         con << console::endl;
-        if (ch.ended() || ch.is('9')) {
+        if (ch.ended() || ch.digit() == 9) {
             return;
         }
         run_command(ch, table, con);

@@ -1,5 +1,6 @@
 #include "console/key.hpp"
 
+#include "console/digits.hpp"
 #include "console/utf8.hpp"
 
 namespace console {
@@ -22,6 +23,10 @@ bool key::shows_a_character() const {
     }
     const text_char c = first_char(bytes());
     return c.kind == char_kind::printable && c.length == size_;
+}
+
+int key::digit() const {
+    return shows_a_character() ? digit_value(first_char(bytes()).point) : -1;
 }
 
 } // namespace console

@@ -25,6 +25,9 @@ public:
     // Echoing the key shows a character: one printable character, never a
     // control (C0, DEL or C1) or an escape sequence.
     bool shows_a_character() const;
+    // The digit the key types, ASCII, Persian or Arabic-Indic; -1 for a key
+    // that is no digit.
+    int digit() const;
 
     void append(unsigned char byte);
 

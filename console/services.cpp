@@ -1,5 +1,8 @@
 #include "console/services.hpp"
 
+#include "console/digits.hpp"
+#include "console/utf8.hpp"
+
 #include <limits>
 
 namespace console {
@@ -37,19 +40,20 @@ private:
     bool overflow_ = false;
 };
 
-// Takes a word as a decimal whole number: an optional sign, then digits,
-// the value in -32768..32767.
+// Takes a word as a decimal whole number: an optional sign, then digits as
+// the operator types them (ASCII, Persian or Arabic-Indic, mixed as they
+// come), the value in -32768..32767.
 class number_sink final : public word_sink {
 public:
     void take(std::string_view piece) override {
         for (const char byte : piece) {
-            take(byte);
+            take(static_cast<unsigned char>(byte));
         }
     }
     // The number, or false when the word was something else.
     bool result(std::int16_t& value) const {
         const std::int32_t most = negative_ ? limit : limit - 1;
-        if (!well_formed_ || digits_ == 0 || magnitude_ > most) {
+        if (!well_formed_ || pending_length_ > 0 || digits_ == 0 || magnitude_ > most) {
             return false;
         }
         value = static_cast<std::int16_t>(negative_ ? -magnitude_ : magnitude_);
@@ -60,15 +64,34 @@ private:
     static constexpr std::int32_t limit =
         -static_cast<std::int32_t>(std::numeric_limits<std::int16_t>::min());
 
-    void take(char byte) {
-        const bool sign = length_ == 0 && (byte == '+' || byte == '-');
-        ++length_;
+    // A character may come in two pieces of the word.
+    void take(unsigned char byte) {
+        if (pending_length_ == 0 && utf8_length(byte) < 2) {
+            const char plain = static_cast<char>(byte);
+            take_character({&plain, 1});
+            return;
+        }
+        pending_[pending_length_++] = static_cast<char>(byte);
+        if (pending_length_ == utf8_length(static_cast<unsigned char>(pending_[0])) ||
+            !utf8_continuation(static_cast<unsigned char>(pending_[pending_length_ - 1])) ||
+            pending_length_ == sizeof pending_) {
+            take_character({pending_, pending_length_});
+            pending_length_ = 0;
+        }
+    }
+    void take_character(std::string_view bytes) {
+        const text_char c = first_char(bytes);
+        const int digit = c.kind == char_kind::printable && c.length == bytes.size()
+                              ? digit_value(c.point)
+                              : -1;
+        const bool sign = characters_ == 0 && (bytes == "+" || bytes == "-");
+        ++characters_;
         if (sign) {
-            negative_ = byte == '-';
-        } else if (byte >= '0' && byte <= '9') {
+            negative_ = bytes == "-";
+        } else if (digit >= 0) {
             ++digits_;
             if (magnitude_ <= limit) { // stops growing once past the limit
-                magnitude_ = magnitude_ * 10 + (byte - '0');
+                magnitude_ = magnitude_ * 10 + digit;
             }
         } else {
             well_formed_ = false;
@@ -77,9 +100,11 @@ private:
 
     bool negative_ = false;
     bool well_formed_ = true;
-    std::size_t length_ = 0;
+    std::size_t characters_ = 0;
     std::size_t digits_ = 0;
     std::int32_t magnitude_ = 0;
+    char pending_[4] = {};
+    std::size_t pending_length_ = 0;
 };
 
 } // namespace
