@@ -1,5 +1,6 @@
 #include "console/services.hpp"
 #include "support/byte_device.hpp"
+#include "support/texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -371,7 +372,7 @@ TEST(output, to_a_terminal_waits_until_a_read_must_wait) {
     con << "a" << 5;
     EXPECT_EQ(dev.writes, 0);
     EXPECT_TRUE(con.getch().is('x'));
-    EXPECT_EQ(dev.output, "\x1b[H\x1b[2Ja5");
+    EXPECT_EQ(dev.output, texts::clear_screen + "a5");
     EXPECT_EQ(dev.writes, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "console/services.hpp"
 #include "records/cclerk.hpp"
 #include "support/byte_device.hpp"
+#include "support/texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ namespace {
 struct day_case {
     std::int16_t vhour, vmin, khhour, khmin;
     std::int32_t minutes;
-    const char* shown;
 };
 
 void PrintTo(const day_case& c, std::ostream* os) {
@@ -31,27 +31,23 @@ TEST_P(day_record, computes_minutes_and_shows_the_day) {
         console::services out(screen);
         day.show(out);
     }
-    EXPECT_EQ(screen.output, c.shown);
+    EXPECT_EQ(screen.output, texts::day_line(c.vhour, c.vmin, c.khhour, c.khmin));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     cases, day_record,
-    testing::Values(day_case{8, 0, 16, 30, 510, "Vorod: 8:0    Khoroj: 16:30  "},
-                    day_case{8, 5, 17, 30, 565, "Vorod: 8:5    Khoroj: 17:30  "},
-                    day_case{17, 0, 8, 0, -540, "Vorod: 17:0    Khoroj: 8:0  "},
-                    day_case{8, 70, 9, 0, -10, "Vorod: 8:70    Khoroj: 9:0  "},
-                    day_case{-1, 5, 0, 0, 55, "Vorod: -1:5    Khoroj: 0:0  "},
-                    day_case{0, 0, 0, 0, 0, "Vorod: 0:0    Khoroj: 0:0  "},
+    testing::Values(day_case{8, 0, 16, 30, 510}, day_case{8, 5, 17, 30, 565},
+                    day_case{17, 0, 8, 0, -540}, day_case{8, 70, 9, 0, -10},
+                    day_case{-1, 5, 0, 0, 55}, day_case{0, 0, 0, 0, 0},
                     // The widest day does not wrap: 65535 hours and 65535 minutes.
-                    day_case{-32768, -32768, 32767, 32767, 65535 * 60 + 65535,
-                             "Vorod: -32768:-32768    Khoroj: 32767:32767  "}));
+                    day_case{-32768, -32768, 32767, 32767, 65535 * 60 + 65535}));
 
 // A day's line is built in the output buffer itself: the widest one comes out
 // whole whatever room is left there, through the buffer's last byte and past.
 TEST(day_record, the_widest_day_shows_whole_with_any_room_left_in_the_output) {
     ctaradod day;
     day.set(-32768, -32768, -32768, -32768);
-    const std::string widest = "Vorod: -32768:-32768    Khoroj: -32768:-32768  ";
+    const std::string widest = texts::day_line(-32768, -32768, -32768, -32768);
     for (std::size_t room = 0; room <= widest.size() + 2; ++room) {
         SCOPED_TRACE(room);
         const std::string before(console::screen_writer::capacity - room, 'x');

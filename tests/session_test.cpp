@@ -2,6 +2,7 @@
 #include "app/table.hpp"
 #include "support/byte_device.hpp"
 #include "support/table_invariants.hpp"
+#include "support/texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,13 @@
 
 namespace {
 
-const std::string menu = "1) Karmande jadid\n"
-                         "2) Darj e Vorod o khoroj karmand\n"
-                         "3) List e karmandan\n"
-                         "4) List e vorod o khoroj yek karmand\n"
-                         "5) mohasebe karkard e yek karmand\n"
-                         "9) khoroj\n"
-                         "Press selection : ";
+using namespace texts;
 
 // The output of a session through a pipe: a menu before each answer, where an
 // answer is the echoed key, its line end and what the command wrote.
-std::string screens(std::initializer_list<const char*> answers) {
+std::string screens(std::initializer_list<std::string> answers) {
     std::string out;
-    for (const char* answer : answers) {
+    for (const std::string& answer : answers) {
         out += menu + answer;
     }
     return out;
@@ -40,13 +35,18 @@ std::string registering(std::initializer_list<std::string> ids) {
 }
 
 // The answers to registering(ids).
-std::string registered(std::size_t count) {
+std::string registrations(std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < count; ++i) {
-        out += menu + "1\nEnter ID:Darj shod\n";
+        out += menu + "1\n" + enter_id + registered + "\n";
     }
     return out;
 }
+
+// Key 2's answer through a pipe when the day is stored: every prompt, then
+// the confirmation, whose line end the next menu writes.
+const std::string day_stored =
+    "2\n" + enter_id + entry_hour + entry_minute + exit_hour + exit_minute + recorded + "\n";
 
 struct session {
     std::string output;
@@ -89,84 +89,80 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         session_case{"quit_at_once", "9", screens({"9\n"})},
         session_case{"end_of_input_at_the_menu_quits", "", screens({"\n"})},
-        session_case{"end_of_input_at_a_key_wait_quits", "7", screens({"7\nInvalid Selection.\n"})},
+        session_case{"end_of_input_at_a_key_wait_quits", "7",
+                     screens({"7\n" + invalid_selection + "\n"})},
         session_case{"invalid_keys_and_a_9_at_the_key_wait", "7999",
-                     screens({"7\nInvalid Selection.\n", "9\n"})},
+                     screens({"7\n" + invalid_selection + "\n", "9\n"})},
         session_case{"a_control_key_is_not_echoed", "\x01x9",
-                     screens({"\nInvalid Selection.\n", "9\n"})},
+                     screens({"\n" + invalid_selection + "\n", "9\n"})},
         session_case{"an_arrow_key_is_one_invalid_selection", "\x1b[Ax9",
-                     screens({"\nInvalid Selection.\n", "9\n"})},
+                     screens({"\n" + invalid_selection + "\n", "9\n"})},
         // Through a pipe a paste marker is the script's own: a key like any other.
         session_case{"a_paste_marker_is_one_invalid_selection", "\x1b[200~x9",
-                     screens({"\nInvalid Selection.\n", "9\n"})},
-        session_case{"an_arrow_key_after_other_keys_is_one_invalid_selection", "7x\x1b[Ax9",
-                     screens({"7\nInvalid Selection.\n", "\nInvalid Selection.\n", "9\n"})},
+                     screens({"\n" + invalid_selection + "\n", "9\n"})},
+        session_case{
+            "an_arrow_key_after_other_keys_is_one_invalid_selection", "7x\x1b[Ax9",
+            screens({"7\n" + invalid_selection + "\n", "\n" + invalid_selection + "\n", "9\n"})},
         session_case{"an_id_starting_with_a_nul_is_refused", std::string("1\0b\n9", 5),
-                     screens({"1\nEnter ID:ID may not contain control characters.\n", "9\n"})},
+                     screens({"1\n" + enter_id + id_control + "\n", "9\n"})},
         session_case{"a_nul_key_is_an_invalid_selection", std::string("\0x9", 3),
-                     screens({"\nInvalid Selection.\n", "9\n"})},
+                     screens({"\n" + invalid_selection + "\n", "9\n"})},
         session_case{"a_refused_command_drops_its_line_past_a_nul",
                      std::string("2bob x\0y 8\n9", 12),
-                     screens({"2\nEnter ID:ID not found\n", "9\n"})},
+                     screens({"2\n" + enter_id + id_not_found + "\n", "9\n"})},
         session_case{"a_utf8_key_is_echoed_whole_and_invalid", "\xc3\xa9x9",
-                     screens({"\xc3\xa9\nInvalid Selection.\n", "9\n"})},
-        session_case{"empty_list", "3x9", screens({"3\nID karmandan\n============\n", "9\n"})},
+                     screens({"\xc3\xa9\n" + invalid_selection + "\n", "9\n"})},
+        session_case{"empty_list", "3x9", screens({"3\n" + list_header, "9\n"})},
         session_case{"register_and_list", registering({"ali", "reza", "Ali"}) + "3x9",
-                     registered(3) +
-                         screens({"3\nID karmandan\n============\n0)ali\n1)reza\n2)Ali\n", "9\n"})},
+                     registrations(3) + screens({"3\n" + listing({"ali", "reza", "Ali"}), "9\n"})},
         session_case{"duplicate_id_is_refused", registering({"ali", "ali"}) + "3x9",
-                     registered(1) + screens({"1\nEnter ID:ID already exists.\n",
-                                              "3\nID karmandan\n============\n0)ali\n", "9\n"})},
-        session_case{
-            "overlong_id_is_refused_whole",
-            registering({"abcdefghijklmnopqrst", "abcdefghijklmnopqrs"}) + "3x9",
-            screens({"1\nEnter ID:ID is too long (at most 19 bytes).\n"}) + registered(1) +
-                screens({"3\nID karmandan\n============\n0)abcdefghijklmnopqrs\n", "9\n"})},
+                     registrations(1) + screens({"1\n" + enter_id + id_exists + "\n",
+                                                 "3\n" + listing({"ali"}), "9\n"})},
+        session_case{"overlong_id_is_refused_whole",
+                     registering({"abcdefghijklmnopqrst", "abcdefghijklmnopqrs"}) + "3x9",
+                     screens({"1\n" + enter_id + id_too_long + "\n"}) + registrations(1) +
+                         screens({"3\n" + listing({"abcdefghijklmnopqrs"}), "9\n"})},
         session_case{"no_id_before_the_end_of_input", "1 \n ",
-                     screens({"1\nEnter ID:No ID entered.\n"})},
+                     screens({"1\n" + enter_id + no_id + "\n"})},
         session_case{"an_id_with_a_control_byte_is_refused",
                      std::string("1a\x1b[2Jb\n1a") + '\0' + "b\n3x9",
-                     screens({"1\nEnter ID:ID may not contain control characters.\n",
-                              "1\nEnter ID:ID may not contain control characters.\n",
-                              "3\nID karmandan\n============\n", "9\n"})},
-        session_case{"unknown_ids", "2bob\n4bob\n5bob\n9",
-                     screens({"2\nEnter ID:ID not found\n", "4\nEnter ID:ID not found\n",
-                              "5\nEnter ID:ID not found\n", "9\n"})},
+                     screens({"1\n" + enter_id + id_control + "\n",
+                              "1\n" + enter_id + id_control + "\n", "3\n" + list_header, "9\n"})},
+        session_case{
+            "unknown_ids", "2bob\n4bob\n5bob\n9",
+            screens({"2\n" + enter_id + id_not_found + "\n", "4\n" + enter_id + id_not_found + "\n",
+                     "5\n" + enter_id + id_not_found + "\n", "9\n"})},
         session_case{"overlong_and_missing_lookup_ids",
                      registering({"abcdefghijklmnopqrs"}) + "5abcdefghijklmnopqrst\n4",
-                     registered(1) +
-                         screens({"5\nEnter ID:ID not found\n", "4\nEnter ID:ID not found\n"})},
+                     registrations(1) + screens({"5\n" + enter_id + id_not_found + "\n",
+                                                 "4\n" + enter_id + id_not_found + "\n"})},
         session_case{"record_list_and_total",
                      registering({"ali"}) + "2ali\n8\n5\n17\n30\n2ali 9 0 10 5\n4ali\n5ali\n9",
-                     registered(1) +
-                         screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
-                                  "Daghighe e Khoroj : Sabt shod\n",
-                                  "2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
-                                  "Daghighe e Khoroj : Sabt shod\n",
-                                  "4\nEnter ID:Vorod: 8:5    Khoroj: 17:30  \n"
-                                  "Vorod: 9:0    Khoroj: 10:5  \n",
-                                  "5\nEnter ID:Karkard = 10:30\n", "9\n"})},
+                     registrations(1) +
+                         screens({day_stored, day_stored,
+                                  "4\n" + enter_id + day_line(8, 5, 17, 30) + "\n" +
+                                      day_line(9, 0, 10, 5) + "\n",
+                                  "5\n" + enter_id + total_line(10, 30) + "\n", "9\n"})},
         session_case{"one_day_of_65_minutes", registering({"ali"}) + "2ali 9 0 10 5\n5ali\n9",
-                     registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod\n",
-                                              "5\nEnter ID:Karkard = 1:5\n", "9\n"})},
+                     registrations(1) +
+                         screens({day_stored, "5\n" + enter_id + total_line(1, 5) + "\n", "9\n"})},
         session_case{"empty_days_and_zero_total", registering({"ali"}) + "4ali\n5ali\n9",
-                     registered(1) +
-                         screens({"4\nEnter ID:\n", "5\nEnter ID:Karkard = 0:0\n", "9\n"})},
-        session_case{"negative_total_of_minus_90", registering({"ali"}) + "2ali 10 30 9 0\n5ali\n9",
-                     registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod\n",
-                                              "5\nEnter ID:Karkard = -1:-30\n", "9\n"})},
-        session_case{"negative_total_of_minus_59", registering({"ali"}) + "2ali 9 59 9 0\n5ali\n9",
-                     registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod\n",
-                                              "5\nEnter ID:Karkard = 0:-59\n", "9\n"})},
+                     registrations(1) +
+                         screens({"4\n" + enter_id + "\n",
+                                  "5\n" + enter_id + total_line(0, 0) + "\n", "9\n"})},
+        session_case{
+            "negative_total_of_minus_90", registering({"ali"}) + "2ali 10 30 9 0\n5ali\n9",
+            registrations(1) +
+                screens({day_stored, "5\n" + enter_id + total_line(-1, -30) + "\n", "9\n"})},
+        session_case{
+            "negative_total_of_minus_59", registering({"ali"}) + "2ali 9 59 9 0\n5ali\n9",
+            registrations(1) +
+                screens({day_stored, "5\n" + enter_id + total_line(0, -59) + "\n", "9\n"})},
         session_case{"lookups_find_ids_case_sensitively",
                      registering({"ali", "Ali"}) + "2Ali 8 0 9 0\n5ali\n5Ali\n9",
-                     registered(2) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                              "Saat e Khoroj : Daghighe e Khoroj : Sabt shod\n",
-                                              "5\nEnter ID:Karkard = 0:0\n",
-                                              "5\nEnter ID:Karkard = 1:0\n", "9\n"})}),
+                     registrations(2) +
+                         screens({day_stored, "5\n" + enter_id + total_line(0, 0) + "\n",
+                                  "5\n" + enter_id + total_line(1, 0) + "\n", "9\n"})}),
     [](const testing::TestParamInfo<session_case>& param) {
         return std::string(param.param.name);
     });
@@ -174,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct bad_number_case {
     const char* name;
     const char* times;   // typed after the ID
-    const char* prompts; // the prompts written before the failure
+    std::string prompts; // the prompts written before the failure
 };
 
 void PrintTo(const bad_number_case& c, std::ostream* os) {
@@ -190,11 +186,9 @@ TEST_P(bad_numbers, store_nothing_and_leave_later_reads_working) {
     const std::string input =
         registering({"ali"}) + "2ali " + c.times + " 1 2 3\n" + "2ali 8 0 9 0\n4ali\n9";
     const std::string expected =
-        registered(1) +
-        screens({(std::string("2\nEnter ID:") + c.prompts + "Invalid number.\n").c_str(),
-                 "2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
-                 "Daghighe e Khoroj : Sabt shod\n",
-                 "4\nEnter ID:Vorod: 8:0    Khoroj: 9:0  \n", "9\n"});
+        registrations(1) +
+        screens({"2\n" + enter_id + c.prompts + invalid_number + "\n", day_stored,
+                 "4\n" + enter_id + day_line(8, 0, 9, 0) + "\n", "9\n"});
     const session s = run(input);
     EXPECT_EQ(s.output, expected);
     EXPECT_EQ(s.table.find("ali")->day_count(), 1);
@@ -202,22 +196,20 @@ TEST_P(bad_numbers, store_nothing_and_leave_later_reads_working) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, bad_numbers,
-    testing::Values(
-        bad_number_case{"hex", "0x1A", "Saat e Vorod : "},
-        bad_number_case{"clock_time", "8:30", "Saat e Vorod : "},
-        bad_number_case{"letters_after_digits", "8 5a", "Saat e Vorod : Daghighe e Vorod : "},
-        bad_number_case{"lone_sign", "8 5 +", "Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "},
-        bad_number_case{"out_of_range", "8 5 17 65535",
-                        "Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
-                        "Daghighe e Khoroj : "}),
+    testing::Values(bad_number_case{"hex", "0x1A", entry_hour},
+                    bad_number_case{"clock_time", "8:30", entry_hour},
+                    bad_number_case{"letters_after_digits", "8 5a", entry_hour + entry_minute},
+                    bad_number_case{"lone_sign", "8 5 +", entry_hour + entry_minute + exit_hour},
+                    bad_number_case{"out_of_range", "8 5 17 65535",
+                                    entry_hour + entry_minute + exit_hour + exit_minute}),
     [](const testing::TestParamInfo<bad_number_case>& param) {
         return std::string(param.param.name);
     });
 
 TEST(session, end_of_input_inside_the_times_stores_nothing_and_quits) {
     const session s = run(registering({"ali"}) + "2ali 8 5");
-    EXPECT_EQ(s.output, registered(1) + screens({"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : "
-                                                 "Saat e Khoroj : Invalid number.\n"}));
+    EXPECT_EQ(s.output, registrations(1) + screens({"2\n" + enter_id + entry_hour + entry_minute +
+                                                    exit_hour + invalid_number + "\n"}));
     EXPECT_EQ(s.table.find("ali")->day_count(), 0);
 }
 
@@ -227,7 +219,7 @@ TEST(session, a_full_table_refuses_the_21st_employee_before_asking) {
         input += registering({"id" + std::to_string(i)});
     }
     const session s = run(input + "1e21\n9");
-    EXPECT_EQ(s.output, registered(20) + screens({"1\nEmployee table is full.\n", "9\n"}));
+    EXPECT_EQ(s.output, registrations(20) + screens({"1\n" + table_full + "\n", "9\n"}));
     EXPECT_EQ(s.table.count(), 20);
     EXPECT_NE(s.table.find("id19"), nullptr);
 }
@@ -238,8 +230,8 @@ TEST(session, a_full_day_list_refuses_the_32nd_day_before_the_prompts) {
         input += "2ali 0 0 23 59\n";
     }
     const session s = run(input + "2ali\n5ali\n9");
-    const std::string tail =
-        screens({"2\nEnter ID:Day list is full.\n", "5\nEnter ID:Karkard = 743:29\n", "9\n"});
+    const std::string tail = screens({"2\n" + enter_id + days_full + "\n",
+                                      "5\n" + enter_id + total_line(743, 29) + "\n", "9\n"});
     ASSERT_GE(s.output.size(), tail.size());
     EXPECT_EQ(s.output.substr(s.output.size() - tail.size()), tail);
     EXPECT_EQ(s.table.find("ali")->day_count(), 31);
@@ -248,8 +240,6 @@ TEST(session, a_full_day_list_refuses_the_32nd_day_before_the_prompts) {
 } // namespace
 
 namespace {
-
-const std::string clear = "\x1b[H\x1b[2J";
 
 // A session at a terminal whose keys arrive chunk bytes at a time (0: all
 // at once), with the register's echo on the screen.
@@ -263,7 +253,7 @@ std::string on_a_terminal(const std::string& input, std::size_t chunk) {
 std::string terminal_screens(std::initializer_list<std::string> answers) {
     std::string out;
     for (const std::string& answer : answers) {
-        out += clear + menu + answer;
+        out += clear_screen + menu + answer;
     }
     return out;
 }
@@ -289,132 +279,138 @@ TEST_P(at_a_terminal, every_chunking_gives_the_screen_of_slow_typing) {
     }
 }
 
-const std::string listing = "3\nID karmandan\n============\n";
-
 INSTANTIATE_TEST_SUITE_P(
     cases, at_a_terminal,
     testing::Values(
         terminal_case{"a_line_is_echoed_as_typed", "1ali\nx9",
-                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "9\n"})},
-        terminal_case{
-            "keys_and_lines_each_go_to_their_read", "1ali\nx1reza\nx3x9",
-            terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "1\nEnter ID:reza\nDarj shod\n",
-                              listing + "0)ali\n1)reza\n", "9\n"})},
+                      terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n", "9\n"})},
+        terminal_case{"keys_and_lines_each_go_to_their_read", "1ali\nx1reza\nx3x9",
+                      terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
+                                        "1\n" + enter_id + "reza\n" + registered + "\n",
+                                        "3\n" + listing({"ali", "reza"}), "9\n"})},
         // A word left on a line answers the next prompt that reads a word,
         // shown after it; key reads never see it.
-        terminal_case{
-            "a_word_left_on_a_line_is_shown_at_the_prompt_it_answers", "1ali reza\nx1x3x9",
-            terminal_screens({"1\nEnter ID:ali reza\nDarj shod\n", "1\nEnter ID:reza\nDarj shod\n",
-                              listing + "0)ali\n1)reza\n", "9\n"})},
+        terminal_case{"a_word_left_on_a_line_is_shown_at_the_prompt_it_answers",
+                      "1ali reza\nx1x3x9",
+                      terminal_screens({"1\n" + enter_id + "ali reza\n" + registered + "\n",
+                                        "1\n" + enter_id + "reza\n" + registered + "\n",
+                                        "3\n" + listing({"ali", "reza"}), "9\n"})},
         terminal_case{
             "times_typed_on_the_id_line_are_shown_at_their_prompts",
             "1ali\nx2ali 8 5 17 30\nx4ali\nx9",
-            terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
-                              "2\nEnter ID:ali 8 5 17 30\nSaat e Vorod : 8\n"
-                              "Daghighe e Vorod : 5\nSaat e Khoroj : 17\n"
-                              "Daghighe e Khoroj : 30\nSabt shod",
-                              "4\nEnter ID:ali\nVorod: 8:5    Khoroj: 17:30  \n", "9\n"})},
+            terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
+                              "2\n" + enter_id + "ali 8 5 17 30\n" + entry_hour + "8\n" +
+                                  entry_minute + "5\n" + exit_hour + "17\n" + exit_minute + "30\n" +
+                                  recorded,
+                              "4\n" + enter_id + "ali\n" + day_line(8, 5, 17, 30) + "\n", "9\n"})},
         // A word shown again at its prompt shows its controls as ^X: an
         // escape sequence in it does not drive the terminal.
-        terminal_case{"a_word_shown_again_shows_its_controls", "1ali a\x1b[2Jb\nx1x9",
-                      terminal_screens({"1\nEnter ID:ali a^[[2Jb\nDarj shod\n",
-                                        "1\nEnter ID:a^[[2Jb\nID may not contain control "
-                                        "characters.\n",
-                                        "9\n"})},
+        terminal_case{
+            "a_word_shown_again_shows_its_controls", "1ali a\x1b[2Jb\nx1x9",
+            terminal_screens({"1\n" + enter_id + "ali a^[[2Jb\n" + registered + "\n",
+                              "1\n" + enter_id + "a^[[2Jb\n" + id_control + "\n", "9\n"})},
         // A refused command drops the rest of its line: nothing of it
         // answers a later prompt.
-        terminal_case{
-            "a_refused_command_drops_the_rest_of_its_line", "2bob 8 0 16 30\nx1reza\nx3x9",
-            terminal_screens({"2\nEnter ID:bob 8 0 16 30\nID not found\n",
-                              "1\nEnter ID:reza\nDarj shod\n", listing + "0)reza\n", "9\n"})},
+        terminal_case{"a_refused_command_drops_the_rest_of_its_line",
+                      "2bob 8 0 16 30\nx1reza\nx3x9",
+                      terminal_screens({"2\n" + enter_id + "bob 8 0 16 30\n" + id_not_found + "\n",
+                                        "1\n" + enter_id + "reza\n" + registered + "\n",
+                                        "3\n" + listing({"reza"}), "9\n"})},
         // Ctrl-D after a word ends the answer with it; at the line's start
         // it ends that prompt's input, and the next read takes fresh keys.
-        terminal_case{
-            "ctrl_d_ends_the_answer", "1\x04x1ali\x04x3x9",
-            terminal_screens({"1\nEnter ID:No ID entered.\n", "1\nEnter ID:ali\nDarj shod\n",
-                              listing + "0)ali\n", "9\n"})},
+        terminal_case{"ctrl_d_ends_the_answer", "1\x04x1ali\x04x3x9",
+                      terminal_screens({"1\n" + enter_id + no_id + "\n",
+                                        "1\n" + enter_id + "ali\n" + registered + "\n",
+                                        "3\n" + listing({"ali"}), "9\n"})},
         // A line that Ctrl-D ended gets its line end once the read that
         // took it is done, whatever that read found after it.
-        terminal_case{
-            "ctrl_d_after_blanks_then_at_a_line_start", "1  \x04\x04x1ali\x04x1\x04x9",
-            terminal_screens({"1\nEnter ID:  \nNo ID entered.\n", "1\nEnter ID:ali\nDarj shod\n",
-                              "1\nEnter ID:No ID entered.\n", "9\n"})},
+        terminal_case{"ctrl_d_after_blanks_then_at_a_line_start", "1  \x04\x04x1ali\x04x1\x04x9",
+                      terminal_screens({"1\n" + enter_id + "  \n" + no_id + "\n",
+                                        "1\n" + enter_id + "ali\n" + registered + "\n",
+                                        "1\n" + enter_id + no_id + "\n", "9\n"})},
         // A line edited on from where a blank one that Ctrl-D ended stands:
         // a tab rubbed out there goes back to the column after that one's tab.
         terminal_case{
             "a_line_edited_on_after_a_blank_one",
             "1\t\x04\t\x7f"
             "ali\nx9",
-            terminal_screens({"1\nEnter ID:\t\t\b\b\b\b\b\b\b\bali\nDarj shod\n", "9\n"})},
+            terminal_screens({"1\n" + enter_id + "\t\t\b\b\b\b\b\b\b\bali\n" + registered + "\n",
+                              "9\n"})},
         terminal_case{"ctrl_d_after_one_character_ends_the_answer", "1a\x04x3x9",
-                      terminal_screens({"1\nEnter ID:a\nDarj shod\n", listing + "0)a\n", "9\n"})},
+                      terminal_screens({"1\n" + enter_id + "a\n" + registered + "\n",
+                                        "3\n" + listing({"a"}), "9\n"})},
         // A tab rubbed out goes back to where it started, counted from the
         // cursor's column at the prompt: here after an answer shown again.
-        terminal_case{"a_tab_rubbed_out_at_a_prompt_after_a_shown_answer",
-                      "1ali\nx2ali 8 0\n\t\x7f"
-                      "17 30\nx9",
-                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
-                                        "2\nEnter ID:ali 8 0\nSaat e Vorod : 8\n"
-                                        "Daghighe e Vorod : 0\nSaat e Khoroj : "
-                                        "\t\b\b\b\b\b\b\b\b17 30\n"
-                                        "Daghighe e Khoroj : 30\nSabt shod",
-                                        "9\n"})},
+        terminal_case{
+            "a_tab_rubbed_out_at_a_prompt_after_a_shown_answer",
+            "1ali\nx2ali 8 0\n\t\x7f"
+            "17 30\nx9",
+            terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
+                              "2\n" + enter_id + "ali 8 0\n" + entry_hour + "8\n" + entry_minute +
+                                  "0\n" + exit_hour + "\t\b\b\b\b\b\b\b\b17 30\n" + exit_minute +
+                                  "30\n" + recorded,
+                              "9\n"})},
         // The prompts' widths are no multiples of 8: a tab after "Enter ID:"
         // takes 7 columns, after "Saat e Vorod : " 1.
-        terminal_case{"a_tab_rubbed_out_right_after_a_prompt",
-                      "1\t\x7f"
-                      "ali\nx2ali\n\t\x7f"
-                      "8 0 17 30\nx9",
-                      terminal_screens({"1\nEnter ID:\t\b\b\b\b\b\b\bali\nDarj shod\n",
-                                        "2\nEnter ID:ali\nSaat e Vorod : \t\b8 0 17 30\n"
-                                        "Daghighe e Vorod : 0\nSaat e Khoroj : 17\n"
-                                        "Daghighe e Khoroj : 30\nSabt shod",
-                                        "9\n"})},
+        terminal_case{
+            "a_tab_rubbed_out_right_after_a_prompt",
+            "1\t\x7f"
+            "ali\nx2ali\n\t\x7f"
+            "8 0 17 30\nx9",
+            terminal_screens({"1\n" + enter_id + "\t\b\b\b\b\b\b\bali\n" + registered + "\n",
+                              "2\n" + enter_id + "ali\n" + entry_hour + "\t\b8 0 17 30\n" +
+                                  entry_minute + "0\n" + exit_hour + "17\n" + exit_minute + "30\n" +
+                                  recorded,
+                              "9\n"})},
         terminal_case{"a_bad_number_stores_nothing", "1ali\nx2ali\n8:30 9\nx4ali\nx9",
-                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n",
-                                        "2\nEnter ID:ali\nSaat e Vorod : 8:30 9\n"
-                                        "Invalid number.\n",
-                                        "4\nEnter ID:ali\n", "9\n"})},
+                      terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
+                                        "2\n" + enter_id + "ali\n" + entry_hour + "8:30 9\n" +
+                                            invalid_number + "\n",
+                                        "4\n" + enter_id + "ali\n", "9\n"})},
         // Erase, word erase and kill edit the line before any read takes it;
         // an erase at the line's start does nothing.
         terminal_case{"the_line_is_edited_before_it_is_read",
                       "1\x7f"
                       "alx\x7fi\nx1one two\x17\x17three\nx1reza\x15"
                       "bob\nx3x9",
-                      terminal_screens({"1\nEnter ID:alx\b \bi\nDarj shod\n",
-                                        "1\nEnter ID:one two\b \b\b \b\b \b\b \b\b \b\b \b\b \b"
-                                        "three\nDarj shod\n",
-                                        "1\nEnter ID:reza\b \b\b \b\b \b\b \bbob\nDarj shod\n",
-                                        listing + "0)ali\n1)three\n2)bob\n", "9\n"})},
+                      terminal_screens({"1\n" + enter_id + "alx\b \bi\n" + registered + "\n",
+                                        "1\n" + enter_id +
+                                            "one two\b \b\b \b\b \b\b \b\b \b\b \b\b \b"
+                                            "three\n" +
+                                            registered + "\n",
+                                        "1\n" + enter_id + "reza\b \b\b \b\b \b\b \bbob\n" +
+                                            registered + "\n",
+                                        "3\n" + listing({"ali", "three", "bob"}), "9\n"})},
         // An erase takes back a whole UTF-8 character: the Persian ID stays
         // valid UTF-8.
         terminal_case{"an_erase_takes_back_a_whole_persian_letter",
                       "1\xd8\xb9\xd9\x84\xdb\x8c\x7f\nx3x9",
-                      terminal_screens({"1\nEnter ID:\xd8\xb9\xd9\x84\xdb\x8c\b \b\nDarj shod\n",
-                                        listing + "0)\xd8\xb9\xd9\x84\n", "9\n"})},
+                      terminal_screens({"1\n" + enter_id + "\xd8\xb9\xd9\x84\xdb\x8c\b \b\n" +
+                                            registered + "\n",
+                                        "3\n" + listing({"\xd8\xb9\xd9\x84"}), "9\n"})},
         // Stray UTF-8 continuation bytes at a line's start are one character
         // to an erase, as they would be after a lead byte; a terminal draws
         // each byte that is not UTF-8 in a column of its own.
-        terminal_case{"stray_continuation_bytes_are_erased_as_one",
-                      "1\x80\x80\x7f"
-                      "ali\nx9",
-                      terminal_screens({"1\nEnter ID:\x80\x80\b \b\b \bali\nDarj shod\n", "9\n"})},
+        terminal_case{
+            "stray_continuation_bytes_are_erased_as_one",
+            "1\x80\x80\x7f"
+            "ali\nx9",
+            terminal_screens({"1\n" + enter_id + "\x80\x80\b \b\b \bali\n" + registered + "\n",
+                              "9\n"})},
         // Arrow keys at the menu are keys of their own; at a prompt they are
         // typed text, shown as line mode shows controls.
         terminal_case{"arrow_keys_at_the_menu_and_in_a_line", "\x1b[Ax1a\x1b[Bb\nx9",
-                      terminal_screens({"\nInvalid Selection.\n",
-                                        "1\nEnter ID:a^[[Bb\nID may not contain control "
-                                        "characters.\n",
-                                        "9\n"})},
+                      terminal_screens({"\n" + invalid_selection + "\n",
+                                        "1\n" + enter_id + "a^[[Bb\n" + id_control + "\n", "9\n"})},
         // Bracketed-paste markers left on by an earlier program are neither
         // keys nor text.
-        terminal_case{
-            "paste_markers_are_dropped", "\x1b[200~1ali\n\x1b[201~x1b\x1b[200~ob\nx3x9",
-            terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "1\nEnter ID:bob\nDarj shod\n",
-                              listing + "0)ali\n1)bob\n", "9\n"})},
+        terminal_case{"paste_markers_are_dropped", "\x1b[200~1ali\n\x1b[201~x1b\x1b[200~ob\nx3x9",
+                      terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
+                                        "1\n" + enter_id + "bob\n" + registered + "\n",
+                                        "3\n" + listing({"ali", "bob"}), "9\n"})},
         // An empty paste, its two markers back to back, at a key and in a line.
         terminal_case{"an_empty_paste_is_nothing", "\x1b[200~\x1b[201~1a\x1b[200~\x1b[201~li\nx9",
-                      terminal_screens({"1\nEnter ID:ali\nDarj shod\n", "9\n"})}),
+                      terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n", "9\n"})}),
     [](const testing::TestParamInfo<terminal_case>& param) {
         return std::string(param.param.name);
     });
@@ -426,10 +422,11 @@ TEST(at_a_terminal, a_line_of_any_length_is_one_line) {
     for (const std::size_t length : {4094U, 4095U, 4096U, 16384U, 16385U, 100000U}) {
         const std::string screen =
             on_a_terminal("1" + std::string(length, '9') + "\nx1bob\nx3x9", 0);
-        EXPECT_NE(screen.find("ID is too long (at most 19 bytes).\n"), std::string::npos) << length;
-        EXPECT_NE(screen.find(listing + "0)bob\n" + clear + menu + "9\n"), std::string::npos)
+        EXPECT_NE(screen.find(id_too_long + "\n"), std::string::npos) << length;
+        EXPECT_NE(screen.find("3\n" + listing({"bob"}) + clear_screen + menu + "9\n"),
+                  std::string::npos)
             << length;
-        EXPECT_EQ(screen.find("Invalid Selection."), std::string::npos) << length;
+        EXPECT_EQ(screen.find(invalid_selection), std::string::npos) << length;
     }
 }
 
@@ -440,7 +437,7 @@ TEST(at_a_terminal, a_paste_that_echoes_at_length_shows_what_typing_shows) {
     const std::string input = "1" + controls + "\x15" + controls + "\x15" + controls + "\nx9";
     const std::string typed = on_a_terminal(input, 1);
     EXPECT_EQ(on_a_terminal(input, 0), typed);
-    EXPECT_NE(typed.find("ID is too long (at most 19 bytes).\n"), std::string::npos);
+    EXPECT_NE(typed.find(id_too_long + "\n"), std::string::npos);
 }
 
 // A session pasted at once is written in a few large pieces, not a write an
@@ -469,7 +466,10 @@ TEST(at_a_terminal, a_paste_marker_cut_by_a_full_read_is_still_dropped) {
     const std::string input = line + "\x1b[200~x9";
     const std::string screen = on_a_terminal(input, 0);
     EXPECT_EQ(screen, on_a_terminal(input, 1));
-    EXPECT_TRUE(screen.ends_with("bytes).\n" + clear + menu + "9\n")) << screen.substr(16000);
+    // The refusal's end, then the menu and the 9 that quits.
+    const std::string refusal_end = id_too_long.substr(id_too_long.size() - 7) + "\n";
+    EXPECT_TRUE(screen.ends_with(refusal_end + clear_screen + menu + "9\n"))
+        << screen.substr(16000);
 }
 
 // A full line of 4096 bytes, its eol key last: the key is the word's last
@@ -492,8 +492,9 @@ TEST(at_a_terminal, a_kill_without_echoke_starts_the_line_in_column_0) {
     keys.echo_kill_erase = false;
     const session s = run("1x\x15\x80\x7f\t\x7fy\nx9",
                           {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
-    EXPECT_EQ(s.output, terminal_screens(
-                            {"1\nEnter ID:x^U\n\x80\b \b\t\b\b\b\b\b\b\b\by\nDarj shod\n", "9\n"}));
+    EXPECT_EQ(s.output, terminal_screens({"1\n" + enter_id + "x^U\n\x80\b \b\t\b\b\b\b\b\b\b\by\n" +
+                                              registered + "\n",
+                                          "9\n"}));
 }
 
 // Without iexten an eol2 key is a plain character, as in line mode.
@@ -503,7 +504,7 @@ TEST(at_a_terminal, eol2_ends_no_line_without_iexten) {
     keys.extended = false;
     const session s =
         run("1ab;c\nx9", {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
-    EXPECT_EQ(s.output, terminal_screens({"1\nEnter ID:ab;c\nDarj shod\n", "9\n"}));
+    EXPECT_EQ(s.output, terminal_screens({"1\n" + enter_id + "ab;c\n" + registered + "\n", "9\n"}));
 }
 
 // With standard output a file, what the operator types is shown on the
@@ -511,7 +512,8 @@ TEST(at_a_terminal, eol2_ends_no_line_without_iexten) {
 TEST(at_a_terminal, echo_goes_to_the_terminal_and_output_to_standard_output) {
     const session s = run("1ali reza\nx1x9", {.input_is_terminal = true});
     EXPECT_EQ(s.echoed, "1ali reza\n1reza\n9"); // a key wait's key is not shown
-    EXPECT_EQ(s.output, screens({"\nEnter ID:Darj shod\n", "\nEnter ID:Darj shod\n", "\n"}));
+    EXPECT_EQ(s.output, screens({"\n" + enter_id + registered + "\n",
+                                 "\n" + enter_id + registered + "\n", "\n"}));
 }
 
 } // namespace

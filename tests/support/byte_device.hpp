@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/device.hpp"
+#include "support/texts.hpp"
 
 #include <algorithm>
 #include <string>
@@ -27,7 +28,7 @@ public:
 
     bool input_is_terminal() const override { return how_.input_is_terminal; }
     std::string_view clear_sequence() const override {
-        return how_.output_is_terminal ? "\x1b[H\x1b[2J" : "";
+        return how_.output_is_terminal ? std::string_view(texts::clear_screen) : std::string_view();
     }
     bool echo_goes_to_output() const override {
         return !how_.input_is_terminal || how_.output_is_terminal;
