@@ -33,6 +33,9 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The terminal test driver and the register's texts, from the tests.
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import texts  # noqa: E402
 
 
 def machine():
@@ -131,7 +134,7 @@ def pipe_session(build, quick, scratch):
         subprocess.run([program], stdin=stdin, stdout=out, check=True)
     with open(session_out, "rb") as f:
         output = f.read()
-    prompt = b"Press selection : "
+    prompt = texts.MENU.rsplit(b"\n", 1)[1]  # the menu's last line
     assert output.endswith(prompt + b"9\n") and output.count(prompt) == commands + 1, \
         "the session did not run command by command to its end"
     mebibytes = len(output) / 2**20
@@ -167,7 +170,6 @@ def traced_sessions(build, log, trace):
     if shutil.which("strace") is None:
         print("  skipped: strace is not installed")
         return None
-    sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
     import driver
     driver.BINARY = os.path.join(build, "attendance")
     driver.RUNNER = ["strace", "-o", log] + trace.split() + ["-e", "signal=none"]
@@ -183,10 +185,10 @@ def redraw_writes(build, scratch):
 
     redraws = 20
     with driver.Session() as s:
-        s.expect(driver.SCREEN)
+        s.expect(texts.SCREEN)
         for _ in range(redraws):
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
-            s.press(b"x", driver.SCREEN)
+            s.press(b"7", driver.refused_key(b"7"))
+            s.press(b"x", texts.SCREEN)
         s.press(b"9", b"9\r\n")
         s.wait_exit()
     calls = []
@@ -204,7 +206,7 @@ def redraw_writes(build, scratch):
         elif name == "write" and fd == 1 and groups:
             groups[-1][0] += 1
             groups[-1][1] += result
-    screen_bytes = len(driver.SCREEN) - driver.SCREEN.count(b"\r")  # the terminal adds the CRs
+    screen_bytes = len(texts.CLEAR + texts.MENU)  # as written: the terminal adds the CRs
     redraw = [g for g in groups if g[1] == screen_bytes]
     writes = statistics.mean(g[0] for g in redraw)
     size = statistics.mean(g[1] for g in redraw)
@@ -222,7 +224,7 @@ def session_calls(build, scratch):
     keys = [b"1", b"a", b"l", b"x", b"\x7f", b"i", b"\n", b" ", b"2", b"a", b"l", b"i", b" ",
             b"8", b" ", b"0", b" ", b"9", b" ", b"0", b"\n", b" ", b"7", b"x", b"9"]
     with driver.Session() as s:
-        s.expect(driver.SCREEN)
+        s.expect(texts.SCREEN)
         for key in keys:
             time.sleep(0.05)  # strace's child is the register: wait out each key
             os.write(s.master, key)

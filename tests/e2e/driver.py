@@ -10,22 +10,12 @@ import termios
 import shlex
 import time
 
+from texts import ENTER_ID, INVALID_SELECTION, SCREEN, lines, on_terminal
+
 BINARY = os.environ.get("ATTENDANCE_BINARY", "build/attendance")
 # A command that runs the binary, valgrind say; empty to run it directly.
 RUNNER = shlex.split(os.environ.get("ATTENDANCE_RUNNER", ""))
 TIMEOUT = 10.0
-
-CLEAR = b"\x1b[H\x1b[2J"
-MENU = (b"1) Karmande jadid\r\n"
-        b"2) Darj e Vorod o khoroj karmand\r\n"
-        b"3) List e karmandan\r\n"
-        b"4) List e vorod o khoroj yek karmand\r\n"
-        b"5) mohasebe karkard e yek karmand\r\n"
-        b"9) khoroj\r\n"
-        b"Press selection : ")
-SCREEN = CLEAR + MENU
-# The menu as it reaches a pipe: no terminal adds carriage returns.
-PIPE_MENU = MENU.replace(b"\r\n", b"\n")
 
 
 def process_state(pid):
@@ -253,8 +243,14 @@ def at_key_read(s):
 def at_line_read(s):
     """Key 1 asks for an ID and the program waits for its line."""
     s.expect(SCREEN)
-    s.press(b"1", b"1\r\nEnter ID:")
+    s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
     s.wait_reading()
+
+
+def refused_key(echo):
+    """The screen after a menu key that picks no command: its echo (none for
+    a key that shows no character), a line end and the refusal."""
+    return on_terminal(echo + b"\n" + lines(INVALID_SELECTION))
 
 
 def _ignore(number):

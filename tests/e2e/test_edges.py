@@ -12,7 +12,9 @@ import threading
 import time
 import unittest
 
-from driver import at_key_read, at_line_read, BINARY, PIPE_MENU, SCREEN, Session, writing
+from driver import at_key_read, at_line_read, BINARY, Session, refused_key, writing
+from texts import (ENTER_ID, ID_CONTROL, ID_NOT_UTF8, LIST_HEADER, MENU, READ_FAILED,
+                   REGISTERED, SCREEN, WRITE_FAILED, lines, listing, on_terminal)
 
 SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
 
@@ -43,8 +45,7 @@ class OutputThatCannotBeWritten(unittest.TestCase):
             with self.subTest(output=name):
                 status, err = self.run_with_output(**how)
                 self.assertEqual(status, 1)
-                self.assertEqual(err, b"attendance: cannot write to standard output: " +
-                                 reason + b"\n")
+                self.assertEqual(err, WRITE_FAILED + reason + b"\n")
                 if "stdout" in how:
                     how["stdout"].close()
 
@@ -101,9 +102,8 @@ class InputThatCannotBeRead(unittest.TestCase):
                 done = subprocess.run([BINARY], preexec_fn=leave, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, timeout=10)
                 self.assertEqual(done.returncode, 1)
-                self.assertEqual(done.stderr, b"attendance: cannot read standard input: " +
-                                 reason + b"\n")
-                self.assertEqual(done.stdout, PIPE_MENU)
+                self.assertEqual(done.stderr, READ_FAILED + reason + b"\n")
+                self.assertEqual(done.stdout, MENU)
 
     def test_output_to_another_terminal_that_hangs_up_is_a_failed_write(self):
         keys, keys_slave = os.openpty()
@@ -114,8 +114,7 @@ class InputThatCannotBeRead(unittest.TestCase):
             done = subprocess.run([BINARY], stdin=keys_slave, stdout=screen_slave,
                                   stderr=subprocess.PIPE, timeout=10, start_new_session=True)
             self.assertEqual(done.returncode, 1)
-            self.assertEqual(done.stderr, b"attendance: cannot write to standard output: " +
-                             os.strerror(errno.EIO).encode() + b"\n")
+            self.assertEqual(done.stderr, WRITE_FAILED + os.strerror(errno.EIO).encode() + b"\n")
             self.assertEqual(termios.tcgetattr(keys), before)
         finally:
             for descriptor in (keys, keys_slave, screen_slave):
@@ -133,7 +132,7 @@ class StopAndContinue(unittest.TestCase):
                 s.signal(signal.SIGCONT)
                 s.expect(SCREEN)  # drawn again, in key mode
                 self.assertTrue(s.in_key_mode())
-                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+                s.press(b"7", refused_key(b"7"))
 
     def test_every_ctrl_z_restores_the_settings_and_every_continue_redraws(self):
         with Session() as s:
@@ -145,7 +144,7 @@ class StopAndContinue(unittest.TestCase):
                 s.signal(signal.SIGCONT)
                 s.expect(SCREEN)
                 s.wait_reading()
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
 
     def test_ctrl_z_then_the_shell_puts_back_the_jobs_own_settings_then_continue(self):
         # Some shells keep a stopped job's settings and put them back at fg:
@@ -159,7 +158,7 @@ class StopAndContinue(unittest.TestCase):
             termios.tcsetattr(s.master, termios.TCSANOW, key_mode)
             s.signal(signal.SIGCONT)
             s.expect(SCREEN)
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
 
     def test_ctrl_z_while_ctrl_s_holds_the_output_then_ctrl_q(self):
         # The write the stop interrupts goes on after the continue, once the
@@ -174,9 +173,9 @@ class StopAndContinue(unittest.TestCase):
             self.assertEqual(s.settings(), s.settings_before)
             s.signal(signal.SIGCONT)
             os.write(s.master, b"\x11")  # Ctrl-Q
-            listing = b"3\r\nID karmandan\r\n============\r\n"
-            s.expect(listing)
-            s.expect(SCREEN + listing)  # drawn again at the next wait
+            listed = on_terminal(b"3\n" + LIST_HEADER)
+            s.expect(listed)
+            s.expect(SCREEN + listed)  # drawn again at the next wait
             s.press(b"x", SCREEN)
 
     def test_sigstop_then_settings_put_back_from_outside_then_continue(self):
@@ -188,7 +187,7 @@ class StopAndContinue(unittest.TestCase):
             s.signal(signal.SIGCONT)
             s.wait_until(s.in_key_mode, "key mode back")
             s.expect(SCREEN)  # drawn again
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
 
     def test_sigstop_then_one_setting_changed_from_outside_then_continue(self):
         # Each setting key mode depends on, changed alone while the register
@@ -223,22 +222,22 @@ class StopAndContinue(unittest.TestCase):
                 s.signal(signal.SIGCONT)
                 s.expect(SCREEN)  # drawn again
                 self.assertEqual(s.settings(), key_mode)
-                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+                s.press(b"7", refused_key(b"7"))
 
     def test_ctrl_z_after_a_listing_then_fg_draws_the_screen_again(self):
         with Session(job_control=True) as s:
             at_key_read(s)
-            s.press(b"1", b"1\r\nEnter ID:")
-            s.type_line(b"ali", b"Darj shod\r\n")
+            s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
+            s.type_line(b"ali", on_terminal(lines(REGISTERED)))
             s.press(b" ", SCREEN)
-            listing = b"3\r\nID karmandan\r\n============\r\n0)ali\r\n"
-            s.press(b"3", listing)
+            listed = on_terminal(b"3\n" + listing(b"ali"))
+            s.press(b"3", listed)
             s.wait_reading()
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             s.wait_until(lambda: not s.in_key_mode(), "the shell's own settings")
             s.fg()
-            s.expect(SCREEN + listing)
+            s.expect(SCREEN + listed)
             s.wait_reading()
             s.press(b"x", SCREEN)
 
@@ -249,9 +248,9 @@ class StopAndContinue(unittest.TestCase):
             s.wait_stopped()
             s.wait_until(lambda: not s.in_key_mode(), "the shell's own settings")
             s.fg()
-            s.expect(SCREEN + b"1\r\nEnter ID:")
+            s.expect(SCREEN + on_terminal(b"1\n" + ENTER_ID))
             self.assertTrue(s.in_key_mode())
-            s.type_line(b"ali", b"Darj shod\r\n")
+            s.type_line(b"ali", on_terminal(lines(REGISTERED)))
 
     def test_bg_leaves_the_screen_to_the_shell_until_fg(self):
         with Session(job_control=True) as s:
@@ -265,7 +264,7 @@ class StopAndContinue(unittest.TestCase):
             self.assertEqual(s.settings(), s.settings_before)
             s.fg()
             s.expect(SCREEN)
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
 
     def test_a_continue_without_a_stop_writes_nothing_and_changes_nothing(self):
         def at_start(s):
@@ -287,7 +286,7 @@ class StopAndContinue(unittest.TestCase):
                     s.signal(signal.SIGCONT)
                 s.quiet(0.3)
                 self.assertEqual(s.settings(), before)
-                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+                s.press(b"7", refused_key(b"7"))
 
     def test_a_continue_is_taken_once(self):
         # After a continue without a stop, settings changed from outside
@@ -297,7 +296,7 @@ class StopAndContinue(unittest.TestCase):
             at_key_read(s)
             s.signal(signal.SIGCONT)
             s.wait_reading()
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
             changed = s.settings()
             changed[0] |= termios.IGNCR
             termios.tcsetattr(s.master, termios.TCSANOW, changed)
@@ -329,7 +328,7 @@ class StopAndContinue(unittest.TestCase):
             self.assertEqual(s.settings(), s.settings_before)
             s.fg()
             s.expect(SCREEN)
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
             s.wait_reading()
             s.signal(signal.SIGCONT)  # no stop before it: nothing to draw
             s.quiet()
@@ -344,7 +343,7 @@ class StopAndContinue(unittest.TestCase):
                 s.signal(signal.SIGCONT)
                 s.expect(SCREEN)
                 self.assertTrue(s.in_key_mode())
-                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+                s.press(b"7", refused_key(b"7"))
 
 
 class ControlsPastAscii(unittest.TestCase):
@@ -352,23 +351,22 @@ class ControlsPastAscii(unittest.TestCase):
         for key in (b"\xc2\x9b", b"\xc2\x85", b"\x9b"):
             with self.subTest(key=key), Session() as s:
                 at_key_read(s)
-                s.press(key, b"\r\nInvalid Selection.\r\n")
+                s.press(key, refused_key(b""))
                 s.press(b"x", SCREEN)
 
     def test_ids_with_c1_controls_or_not_utf8_are_refused_and_never_listed(self):
         with Session() as s:
             at_key_read(s)
-            refused = {b"a\xc2\x9b2J": b"ID may not contain control characters.\r\n",
-                       b"a\xff": b"ID is not valid UTF-8.\r\n",
-                       b"\xed\xa0\x80": b"ID is not valid UTF-8.\r\n"}
+            refused = {b"a\xc2\x9b2J": ID_CONTROL, b"a\xff": ID_NOT_UTF8,
+                       b"\xed\xa0\x80": ID_NOT_UTF8}
             for ident, answer in refused.items():
-                s.press(b"1", b"1\r\nEnter ID:")
+                s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
                 s.wait_reading()
                 os.write(s.master, ident + b"\n")
                 s.read_bytes(len(ident) + 2)  # the terminal's echo
-                s.expect(answer)
+                s.expect(on_terminal(lines(answer)))
                 s.press(b" ", SCREEN)
-            s.press(b"3", b"3\r\nID karmandan\r\n============\r\n")
+            s.press(b"3", on_terminal(b"3\n" + LIST_HEADER))
 
 
 if __name__ == "__main__":

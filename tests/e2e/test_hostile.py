@@ -13,7 +13,10 @@ import threading
 import time
 import unittest
 
-from driver import BINARY, PIPE_MENU, process_state
+from driver import BINARY, process_state
+from texts import (ENTER_ID, ID_INVISIBLE, ID_TOO_LONG, INVALID_NUMBER, INVALID_SELECTION,
+                   LIST_HEADER, MENU, REGISTERED, TIME_PROMPTS, lines, listing)
+
 CHUNK = 1 << 20
 
 
@@ -97,23 +100,22 @@ class HostileInput(unittest.TestCase):
         run = Run(itertools.chain([b"1"], repeated(b"w", 1 << 30), [b"\n3\n"]), b"9")
         self.assert_no_growth(run)
         self.assertTrue(run.tail.endswith(
-            b"1\nEnter ID:ID is too long (at most 19 bytes).\n" + PIPE_MENU +
-            b"3\nID karmandan\n============\n" + PIPE_MENU + b"9\n"))
+            b"1\n" + ENTER_ID + lines(ID_TOO_LONG) + MENU + b"3\n" + LIST_HEADER + MENU + b"9\n"))
 
     def test_a_line_of_100_megabytes_at_a_time_prompt_is_one_bad_number(self):
         run = Run(itertools.chain([b"1ali\n2ali "], repeated(b"8", 100 << 20),
                                   [b" 9 9 9 " * 1000, b"\n4ali\n"]), b"9")
         self.assert_no_growth(run)
         self.assertTrue(run.tail.endswith(
-            b"2\nEnter ID:Saat e Vorod : Invalid number.\n" + PIPE_MENU +
-            b"4\nEnter ID:\n" + PIPE_MENU + b"9\n"))
+            b"2\n" + ENTER_ID + TIME_PROMPTS[0] + lines(INVALID_NUMBER) + MENU +
+            b"4\n" + ENTER_ID + b"\n" + MENU + b"9\n"))
 
     def test_a_million_commands(self):
         count = 1000000
         run = Run(repeated(b"7x", 2 * count), b"9")
         self.assert_no_growth(run)
-        answer = len(PIPE_MENU) + len(b"7\nInvalid Selection.\n")
-        self.assertEqual(run.size, count * answer + len(PIPE_MENU) + 2)
+        answer = len(MENU) + len(b"7\n" + lines(INVALID_SELECTION))
+        self.assertEqual(run.size, count * answer + len(MENU) + 2)
 
     def test_random_bytes_with_nul_and_control_codes(self):
         rng = random.Random(20261222)
@@ -126,7 +128,6 @@ class LookAlikeIds(unittest.TestCase):
     """IDs that would list like another or like two words, or turn the rest
     of their list line around, are refused; the rest of their line goes."""
 
-    REFUSED = b"ID may not contain blanks or invisible characters.\n"
 
     def session(self, line):
         done = subprocess.run([BINARY], input=b"1ali\n1" + line + b"\n3\n9",
@@ -134,11 +135,11 @@ class LookAlikeIds(unittest.TestCase):
         self.assertEqual(done.returncode, 0)
         return done.stdout
 
-    def expected(self, answer, listed):
-        return (PIPE_MENU + b"1\nEnter ID:Darj shod\n" +
-                PIPE_MENU + b"1\nEnter ID:" + answer +
-                PIPE_MENU + b"3\nID karmandan\n============\n" + listed +
-                PIPE_MENU + b"9\n")
+    def expected(self, answer, *listed):
+        return (MENU + b"1\n" + ENTER_ID + lines(REGISTERED) +
+                MENU + b"1\n" + ENTER_ID + lines(answer) +
+                MENU + b"3\n" + listing(*listed) +
+                MENU + b"9\n")
 
     def test_blanks_and_invisible_characters(self):
         for name, ident in [("zero-width space", "ali\u200b"),
@@ -149,12 +150,12 @@ class LookAlikeIds(unittest.TestCase):
                             ("byte order mark", "\ufeffali")]:
             with self.subTest(name):
                 self.assertEqual(self.session(ident.encode() + b" reza"),
-                                 self.expected(self.REFUSED, b"0)ali\n"))
+                                 self.expected(ID_INVISIBLE, b"ali"))
 
     def test_persian_spelling_keeps_the_zero_width_non_joiner(self):
         ident = "\u0639\u0644\u06cc\u200c\u0631\u0636\u0627".encode()
         self.assertEqual(self.session(ident),
-                         self.expected(b"Darj shod\n", b"0)ali\n1)" + ident + b"\n"))
+                         self.expected(REGISTERED, b"ali", ident))
 
 
 if __name__ == "__main__":

@@ -13,9 +13,10 @@ import threading
 import time
 import unittest
 
-from driver import BINARY, PIPE_MENU, SCREEN, Screen, Session
-
-LISTED = b"3\r\nID karmandan\r\n============\r\n"
+from driver import BINARY, Screen, Session
+from texts import (ENTER_ID, ID_NOT_FOUND, ID_TOO_LONG, INVALID_SELECTION, MENU, RECORDED,
+                   REGISTERED, SCREEN, TIME_PROMPTS, day_line, lines, list_line, listing,
+                   on_terminal)
 
 
 def keystrokes(data):
@@ -92,7 +93,7 @@ class TypedAhead(unittest.TestCase):
             s.expect(SCREEN)
             s.wait_reading()
             s.paste(b"1ali\n")
-            s.expect(b"1\r\nEnter ID:ali\r\nDarj shod\r\n")
+            s.expect(on_terminal(b"1\n" + ENTER_ID + b"ali\n" + lines(REGISTERED)))
             s.quiet()
             s.press(b"x", SCREEN)  # the key wait is still to come
 
@@ -101,22 +102,23 @@ class TypedAhead(unittest.TestCase):
             s.expect(SCREEN)
             s.wait_reading()
             s.paste(b"1ab")
-            s.expect(b"1\r\nEnter ID:ab")
+            s.expect(on_terminal(b"1\n" + ENTER_ID + b"ab"))
             s.paste(b"\x7f\x7fxy\n")
-            s.expect(b"\b \b\b \bxy\r\nDarj shod\r\n")
+            s.expect(on_terminal(b"\b \b\b \bxy\n" + lines(REGISTERED)))
             s.press(b" ", SCREEN)
-            s.press(b"3", LISTED + b"0)xy\r\n")
+            s.press(b"3", on_terminal(b"3\n" + listing(b"xy")))
 
     def test_keys_typed_during_a_line_read_are_edited_by_the_register(self):
         # A backspace meant for nothing, at an empty line, takes nothing back:
         # the 1 that follows is the next menu key.
         with Session() as s:
             s.expect(SCREEN)
-            s.press(b"1", b"1\r\nEnter ID:")
+            s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
             s.wait_reading()
             s.paste(b"ali\n\x7f1bob\n 3")
-            s.expect(b"ali\r\nDarj shod\r\n" + SCREEN + b"1\r\nEnter ID:bob\r\nDarj shod\r\n" +
-                     SCREEN + LISTED + b"0)ali\r\n1)bob\r\n")
+            s.expect(on_terminal(b"ali\n" + lines(REGISTERED)) + SCREEN +
+                     on_terminal(b"1\n" + ENTER_ID + b"bob\n" + lines(REGISTERED)) + SCREEN +
+                     on_terminal(b"3\n" + listing(b"ali", b"bob")))
 
     def test_a_line_of_any_length_is_one_line(self):
         for length in (16383, 16384, 16385, 100000):
@@ -126,11 +128,13 @@ class TypedAhead(unittest.TestCase):
                 s.paste(b"1" + b"9" * length + b"\nx1bob\nx3")
                 screen = b""
                 deadline = time.monotonic() + 10
-                while b"0)bob\r\n" not in screen and time.monotonic() < deadline:
+                while (on_terminal(lines(list_line(0, b"bob"))) not in screen and
+                       time.monotonic() < deadline):
                     screen += _read_for(s, 0.2)
-                self.assertIn(b"ID is too long (at most 19 bytes).", screen)
-                self.assertTrue(screen.endswith(LISTED + b"0)bob\r\n"), screen[-200:])
-                self.assertNotIn(b"Invalid Selection.", screen)
+                self.assertIn(ID_TOO_LONG, screen)
+                self.assertTrue(screen.endswith(on_terminal(b"3\n" + listing(b"bob"))),
+                                screen[-200:])
+                self.assertNotIn(INVALID_SELECTION, screen)
                 s.press(b" ", SCREEN)
                 s.press(b"9", b"9\r\n")
                 self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
@@ -185,10 +189,10 @@ class TerminalState(unittest.TestCase):
             with self.subTest(name), Session(settings=settings) as s:
                 s.expect(SCREEN)
                 self.assertEqual(s.settings(), key_mode(s.settings_before))
-                s.press(b"5", b"5\r\nEnter ID:")
+                s.press(b"5", on_terminal(b"5\n" + ENTER_ID))
                 s.wait_reading()
                 self.assertEqual(s.settings(), key_mode(s.settings_before))
-                s.press(b"x\n", b"x\r\nID not found\r\n")
+                s.press(b"x\n", on_terminal(b"x\n" + lines(ID_NOT_FOUND)))
                 s.press(b" ", SCREEN)
                 s.press(b"9", b"9\r\n")
                 self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
@@ -208,13 +212,14 @@ class TerminalState(unittest.TestCase):
         left[6][termios.VTIME] = 0
         with Session(settings=left) as s:
             s.expect(SCREEN)
-            s.press(b"1", b"1\r\nEnter ID:")
-            s.press(b"alx\x7fi\r", b"alx\b \bi\r\nDarj shod\r\n")  # Enter sends CR
+            s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
+            # Enter sends CR
+            s.press(b"alx\x7fi\r", on_terminal(b"alx\b \bi\n" + lines(REGISTERED)))
             s.press(b" ", SCREEN)
-            s.press(b"1", b"1\r\nEnter ID:")
-            s.press(b"reza\n", b"reza\r\nDarj shod\r\n")  # and Ctrl-J a line end
+            s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
+            s.press(b"reza\n", on_terminal(b"reza\n" + lines(REGISTERED)))  # and Ctrl-J a line end
             s.press(b" ", SCREEN)
-            s.press(b"3", LISTED + b"0)ali\r\n1)reza\r\n")
+            s.press(b"3", on_terminal(b"3\n" + listing(b"ali", b"reza")))
             s.press(b" ", SCREEN)
             s.press(b"\x03", b"")  # Ctrl-C ends it, the settings restored
             status = s.wait_exit()
@@ -231,10 +236,10 @@ class TerminalState(unittest.TestCase):
 
             with Session(output=path) as s:
                 s.wait_reading()
-                self.assertEqual(written(), PIPE_MENU)  # all out before the key wait
+                self.assertEqual(written(), MENU)  # all out before the key wait
                 s.press(b"1", b"1")
                 s.wait_reading()
-                self.assertEqual(written(), PIPE_MENU + b"\nEnter ID:")  # and the line wait
+                self.assertEqual(written(), MENU + b"\n" + ENTER_ID)  # and the line wait
                 # A stop and its continue draw nothing again: no screen to draw on.
                 os.write(s.master, b"\x1a")
                 s.wait_stopped()
@@ -247,14 +252,14 @@ class TerminalState(unittest.TestCase):
                 self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
                 self.assertEqual(s.read_bytes(100), b"")
             with open(path, "rb") as out:
-                self.assertEqual(out.read(), PIPE_MENU + b"\nEnter ID:Darj shod\n" + PIPE_MENU +
-                                 b"\nEnter ID:Darj shod\n" + PIPE_MENU + b"\n")
+                self.assertEqual(out.read(), MENU + b"\n" + ENTER_ID + lines(REGISTERED) + MENU +
+                                 b"\n" + ENTER_ID + lines(REGISTERED) + MENU + b"\n")
 
     def test_a_non_blocking_terminal_runs_a_session(self):
         with Session(nonblocking=True) as s:
             s.expect(SCREEN)
-            s.press(b"1", b"1\r\nEnter ID:")
-            s.type_line(b"ali", b"Darj shod\r\n")
+            s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
+            s.type_line(b"ali", on_terminal(lines(REGISTERED)))
             s.press(b" ", SCREEN)
             s.press(b"9", b"9\r\n")
             self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
@@ -276,8 +281,9 @@ class TerminalState(unittest.TestCase):
                         screen = Screen(master)
                         screen.expect(SCREEN)
                         self.assertFalse(termios.tcgetattr(master)[3] & termios.ICANON)
-                        screen.press(b"1", b"1\r\nEnter ID:")
-                        screen.press(b"al\x7fli\n", b"al\b \bli\r\nDarj shod\r\n")
+                        screen.press(b"1", on_terminal(b"1\n" + ENTER_ID))
+                        screen.press(b"al\x7fli\n",
+                                     on_terminal(b"al\b \bli\n" + lines(REGISTERED)))
                         screen.press(b" 9", SCREEN + b"9\r\n")
                         self.assertEqual(run.wait(timeout=10), 0)
                     except BaseException:
@@ -331,10 +337,8 @@ class Scripts(unittest.TestCase):
     }
 
     @staticmethod
-    def listing(ids):
-        return (b"3\nID karmandan\n============\n" +
-                b"".join(b"%d)%s\n" % (i, ident) for i, ident in enumerate(ids)) +
-                PIPE_MENU + b"9\n")
+    def listed(ids):
+        return b"3\n" + listing(*ids) + MENU + b"9\n"
 
     def test_each_refusal_keeps_the_script_in_step(self):
         for name, (script, ids) in self.REFUSED.items():
@@ -342,9 +346,9 @@ class Scripts(unittest.TestCase):
                 with self.subTest(refusal=name, crlf=line_end == b"\r\n"):
                     status, out = through_a_pipe((script + b"3\n9").replace(b"\n", line_end))
                     self.assertEqual(status, 0)
-                    self.assertTrue(out.endswith(PIPE_MENU + self.listing(ids)), out[-300:])
+                    self.assertTrue(out.endswith(MENU + self.listed(ids)), out[-300:])
                     commands = script.count(b"\n") + 2
-                    self.assertEqual(out.count(PIPE_MENU), commands)
+                    self.assertEqual(out.count(MENU), commands)
 
     def test_a_crlf_script_reads_as_the_same_script_with_lf(self):
         script = b"1ali\n2ali 8 5 17 30\n4ali\n5ali\n7\n3\n9"
@@ -353,10 +357,9 @@ class Scripts(unittest.TestCase):
     def test_a_script_output_puts_every_menu_on_a_line_of_its_own(self):
         status, out = through_a_pipe(b"1ali\n2ali 8 0 16 30\n4ali\n9")
         self.assertEqual(status, 0)
-        self.assertEqual(out, PIPE_MENU + b"1\nEnter ID:Darj shod\n" + PIPE_MENU +
-                         b"2\nEnter ID:Saat e Vorod : Daghighe e Vorod : Saat e Khoroj : "
-                         b"Daghighe e Khoroj : Sabt shod\n" + PIPE_MENU +
-                         b"4\nEnter ID:Vorod: 8:0    Khoroj: 16:30  \n" + PIPE_MENU + b"9\n")
+        self.assertEqual(out, MENU + b"1\n" + ENTER_ID + lines(REGISTERED) + MENU +
+                         b"2\n" + ENTER_ID + b"".join(TIME_PROMPTS) + lines(RECORDED) + MENU +
+                         b"4\n" + ENTER_ID + lines(day_line(8, 0, 16, 30)) + MENU + b"9\n")
 
     def test_a_carriage_return_is_a_key_as_soon_as_it_arrives(self):
         # A CR LF is one line end when it comes at once; a CR alone answers
@@ -365,7 +368,7 @@ class Scripts(unittest.TestCase):
             screen = Screen(run.stdout.fileno())
             run.stdin.write(b"7\r")
             run.stdin.flush()
-            screen.expect(PIPE_MENU + b"7\nInvalid Selection.\n" + PIPE_MENU)
+            screen.expect(MENU + b"7\n" + lines(INVALID_SELECTION) + MENU)
             run.stdin.write(b"9")
             run.stdin.close()
             screen.expect(b"9\n")

@@ -2,7 +2,8 @@ import os
 import subprocess
 import unittest
 
-from driver import BINARY, PIPE_MENU, SCREEN, Session
+from driver import BINARY, Session, refused_key
+from texts import ENTER_ID, MENU, REGISTERED, SCREEN, lines, listing
 
 
 class MenuUnderATerminal(unittest.TestCase):
@@ -15,7 +16,7 @@ class MenuUnderATerminal(unittest.TestCase):
     def test_invalid_key_then_a_silent_key_wait_then_the_menu(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
             s.quiet()
             s.press(b"x", SCREEN)  # the key wait echoes nothing
             s.press(b"9", b"9\r\n")
@@ -24,7 +25,7 @@ class MenuUnderATerminal(unittest.TestCase):
     def test_a_9_at_a_key_wait_only_brings_the_menu_back(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.press(b"0", b"0\r\nInvalid Selection.\r\n")
+            s.press(b"0", refused_key(b"0"))
             s.press(b"9", SCREEN)
             s.press(b"9", b"9\r\n")
             self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
@@ -39,7 +40,7 @@ class MenuUnderATerminal(unittest.TestCase):
     def test_control_keys_are_not_echoed(self):
         with Session() as s:
             s.expect(SCREEN)
-            s.press(b"\x07", b"\r\nInvalid Selection.\r\n")
+            s.press(b"\x07", refused_key(b""))
             s.press(b"\x7f", SCREEN)
             s.press(b"9", b"9\r\n")
             self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
@@ -50,16 +51,16 @@ class MenuWithoutATerminal(unittest.TestCase):
         done = subprocess.run([BINARY], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               timeout=10)
         self.assertEqual(done.returncode, 0)
-        self.assertEqual(done.stdout, PIPE_MENU + b"\n")
+        self.assertEqual(done.stdout, MENU + b"\n")
 
     def test_a_piped_script_registers_lists_and_quits(self):
         done = subprocess.run([BINARY], input=b"1ali\n3\n9", stdout=subprocess.PIPE,
                               timeout=10)
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout,
-                         PIPE_MENU + b"1\nEnter ID:Darj shod\n" +
-                         PIPE_MENU + b"3\nID karmandan\n============\n0)ali\n" +
-                         PIPE_MENU + b"9\n")
+                         MENU + b"1\n" + ENTER_ID + lines(REGISTERED) +
+                         MENU + b"3\n" + listing(b"ali") +
+                         MENU + b"9\n")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ import tempfile
 import time
 import unittest
 
-from driver import at_key_read, at_line_read, CLEAR, PIPE_MENU, SCREEN, Session, writing
+from driver import at_key_read, at_line_read, Session, refused_key, writing
+from texts import CLEAR, ENTER_ID, MENU, REGISTERED, SCREEN, lines, listing, on_terminal
 
 # Every signal whose default action ends the program.
 ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
@@ -49,11 +50,11 @@ class Signals(unittest.TestCase):
             at_key_read(s)
             s.signal(signal.SIGWINCH)
             s.quiet()
-            s.press(b"1", b"1\r\nEnter ID:")
+            s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
             s.wait_reading()
             s.signal(signal.SIGWINCH)
             s.quiet()
-            s.type_line(b"ali", b"Darj shod\r\n")
+            s.type_line(b"ali", on_terminal(lines(REGISTERED)))
 
     def test_a_signal_ignored_at_start_stays_ignored(self):
         # As nohup or a shell without job control leaves them.
@@ -70,7 +71,7 @@ class Signals(unittest.TestCase):
                     os.write(s.master, key)
                 s.quiet()
                 self.assertTrue(s.in_key_mode())
-                s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+                s.press(b"7", refused_key(b"7"))
 
     def test_ctrl_c_typed_at_a_key_read(self):
         with Session() as s:
@@ -88,7 +89,7 @@ class Suspend(unittest.TestCase):
             self.assertEqual(s.settings(), s.settings_before)
             s.signal(signal.SIGCONT)
             s.expect(SCREEN)  # drawn again as it stood
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
             s.press(b"x", SCREEN)
 
     def test_ctrl_z_in_a_half_typed_line_keeps_it_and_typing_goes_on(self):
@@ -100,31 +101,31 @@ class Suspend(unittest.TestCase):
             self.assertEqual(s.settings(), s.settings_before)
             s.signal(signal.SIGCONT)
             # The screen again as it stood, the half-typed line included.
-            s.expect(SCREEN + b"1\r\nEnter ID:al")
-            s.press(b"\x7fi\n", b"\b \bi\r\nDarj shod\r\n")
+            s.expect(SCREEN + on_terminal(b"1\n" + ENTER_ID + b"al"))
+            s.press(b"\x7fi\n", on_terminal(b"\b \bi\n" + lines(REGISTERED)))
             s.press(b" ", SCREEN)
-            s.press(b"3", b"3\r\nID karmandan\r\n============\r\n0)ai\r\n")
+            s.press(b"3", on_terminal(b"3\n" + listing(b"ai")))
 
     def test_words_typed_ahead_survive_a_suspend(self):
         with Session() as s:
             at_line_read(s)
-            s.type_line(b"ali reza", b"Darj shod\r\n")
+            s.type_line(b"ali reza", on_terminal(lines(REGISTERED)))
             s.wait_reading()
             os.write(s.master, b"\x1a")
             s.wait_stopped()
             s.signal(signal.SIGCONT)
-            s.expect(SCREEN + b"1\r\nEnter ID:ali reza\r\nDarj shod\r\n")
+            s.expect(SCREEN + on_terminal(b"1\n" + ENTER_ID + b"ali reza\n" + lines(REGISTERED)))
             s.press(b" ", SCREEN)
-            s.press(b"1", b"1\r\nEnter ID:reza\r\nDarj shod\r\n")
+            s.press(b"1", on_terminal(b"1\n" + ENTER_ID + b"reza\n" + lines(REGISTERED)))
             s.press(b" ", SCREEN)
-            s.press(b"3", b"3\r\nID karmandan\r\n============\r\n0)ali\r\n1)reza\r\n")
+            s.press(b"3", on_terminal(b"3\n" + listing(b"ali", b"reza")))
 
 
     def test_a_screen_drawn_again_keeps_its_last_8_kib(self):
         # What the screen shows since the menu was drawn, as the program wrote
         # it (line ends without the carriage returns the terminal adds).
-        start = PIPE_MENU + b"1\nEnter ID:"
-        end = b"ali\nDarj shod\n"
+        start = MENU + b"1\n" + ENTER_ID
+        end = b"ali\n" + lines(REGISTERED)
         kept = 8192
         just_fits = kept - len(start) - len(end)
         full_line = 4095  # the most a line holds before its end
@@ -143,13 +144,13 @@ class Suspend(unittest.TestCase):
             with self.subTest(name), Session() as s:
                 at_line_read(s)
                 s.paste(typed + b"ali\n")
-                s.expect(echoed.replace(b"\n", b"\r\n") + b"ali\r\nDarj shod\r\n")
+                s.expect(on_terminal(echoed + end))
                 s.wait_reading()
                 os.write(s.master, b"\x1a")
                 s.wait_stopped()
                 s.signal(signal.SIGCONT)
                 shown = (start + echoed + end)[-kept:]
-                s.expect(CLEAR + shown.replace(b"\n", b"\r\n"))
+                s.expect(CLEAR + on_terminal(shown))
                 s.press(b" ", SCREEN)
         # Stopped right after that echo: the screen is its last 8 KiB alone.
         with Session() as s:
@@ -162,7 +163,7 @@ class Suspend(unittest.TestCase):
             s.wait_stopped()
             s.signal(signal.SIGCONT)
             s.expect(CLEAR + echoed[-kept:])
-            s.type_line(b"ali", b"Darj shod\r\n")
+            s.type_line(b"ali", on_terminal(lines(REGISTERED)))
 
 
 class MultiByteKeys(unittest.TestCase):
@@ -177,14 +178,14 @@ class MultiByteKeys(unittest.TestCase):
         for name, key in self.KEYS.items():
             with self.subTest(key=name), Session() as s:
                 at_key_read(s)
-                s.press(key, b"\r\nInvalid Selection.\r\n")
+                s.press(key, refused_key(b""))
                 s.quiet()
                 s.press(b"x", SCREEN)
 
     def test_a_utf8_character_is_echoed_whole(self):
         with Session() as s:
             at_key_read(s)
-            s.press("\u0639".encode(), "\u0639\r\nInvalid Selection.\r\n".encode())
+            s.press("\u0639".encode(), refused_key("\u0639".encode()))
             s.quiet()
 
     def test_an_arrow_whose_bytes_come_a_little_apart_is_still_one_key(self):
@@ -194,7 +195,7 @@ class MultiByteKeys(unittest.TestCase):
             at_key_read(s)
             os.write(s.master, b"\x1b")
             time.sleep(0.01)
-            s.press(b"[A", b"\r\nInvalid Selection.\r\n")
+            s.press(b"[A", refused_key(b""))
             s.press(b"x", SCREEN)
             s.quiet()
 
@@ -204,14 +205,14 @@ class MultiByteKeys(unittest.TestCase):
             letter = "\u0639".encode()
             os.write(s.master, letter[:1])
             time.sleep(0.01)
-            s.press(letter[1:], letter + b"\r\nInvalid Selection.\r\n")
+            s.press(letter[1:], refused_key(letter))
             s.press(b"x", SCREEN)
             s.quiet()
 
     def test_an_arrow_at_a_key_wait_is_that_one_key(self):
         with Session() as s:
             at_key_read(s)
-            s.press(b"7", b"7\r\nInvalid Selection.\r\n")
+            s.press(b"7", refused_key(b"7"))
             s.press(b"\x1b[B", SCREEN)
             s.quiet()
 

@@ -13,8 +13,10 @@ from unittest import mock
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import driver  # noqa: E402
-from driver import BINARY, PIPE_MENU, Session, process_state  # noqa: E402
+from driver import BINARY, Session, process_state  # noqa: E402
 from test_commands import Operator  # noqa: E402
+from texts import (ENTER_ID, MENU, REGISTERED, day_line, lines, listing,  # noqa: E402
+                   total_line)
 
 # A program confined as the register is, that makes the calls named on its
 # standard input.
@@ -41,22 +43,22 @@ class TheRegister(unittest.TestCase):
             self.assertEqual(confinement(s.pid), ("1", "2"))
             op.register(b"ali")
             op.record(b"ali", b"8 5 17 30")
-            op.menu(b"3", b"ID karmandan\r\n============\r\n0)ali\r\n")
+            op.menu(b"3", listing(b"ali"))
             op.next_menu()
-            op.ask(b"4", b"ali", b"Vorod: 8:5    Khoroj: 17:30  \r\n")
-            op.ask(b"5", b"ali", b"Karkard = 9:25\r\n")
+            op.ask(b"4", b"ali", lines(day_line(8, 5, 17, 30)))
+            op.ask(b"5", b"ali", lines(total_line(9, 25)))
             op.menu(b"9")
             self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
             self.assertEqual(s.settings(), s.settings_before)
 
     def test_at_the_menu_through_a_pipe_it_is_confined(self):
         with subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE) as run:
-            self.assertEqual(run.stdout.read(len(PIPE_MENU)), PIPE_MENU)
+            self.assertEqual(run.stdout.read(len(MENU)), MENU)
             self.assertEqual(confinement(run.pid), ("1", "2"))
             out, _ = run.communicate(b"1ali\n3\n9", timeout=10)
-            self.assertEqual(out, b"1\nEnter ID:Darj shod\n" +
-                             PIPE_MENU + b"3\nID karmandan\n============\n0)ali\n" +
-                             PIPE_MENU + b"9\n")
+            self.assertEqual(out, b"1\n" + ENTER_ID + lines(REGISTERED) +
+                             MENU + b"3\n" + listing(b"ali") +
+                             MENU + b"9\n")
             self.assertEqual(run.returncode, 0)
 
 
