@@ -1,10 +1,11 @@
-// Edits one line at the terminal as the register does, after the prompt
-// "Enter ID:", and then writes the line it took between "<<<" and ">>>" in
+// Edits one line at the terminal as the register does, after its prompt for
+// an ID, and then writes the line it took between "<<<" and ">>>" in
 // hexadecimal, or "<<<end of file>>>". The line mode test types the same
 // keys into the terminal's own line mode and compares.
 
 #include "console/line_editor.hpp"
 #include "console/terminal.hpp"
+#include "support/texts.hpp"
 
 #include <string_view>
 
@@ -30,10 +31,9 @@ void report(console::terminal& tty, std::string_view line) {
 int main() {
     static console::terminal tty;
     static console::line_editor editor(tty.line_editing());
-    constexpr std::string_view prompt = "Enter ID:";
-    say(tty, prompt);
+    say(tty, texts::enter_id);
     console::cursor after_prompt;
-    after_prompt.advance(prompt);
+    after_prompt.advance(texts::enter_id);
     editor.start(after_prompt);
     for (;;) {
         char byte = 0;

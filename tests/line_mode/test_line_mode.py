@@ -14,9 +14,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import driver  # noqa: E402
 from driver import Screen, Session  # noqa: E402
+from texts import ENTER_ID  # noqa: E402
 
 EDITED_LINE = os.environ.get("ATTENDANCE_EDITED_LINE", "build/tests/line_mode/edited_line")
-PROMPT = b"Enter ID:"
 IUTF8 = getattr(termios, "IUTF8", 0x4000)
 
 
@@ -146,7 +146,7 @@ def kernel(attrs, data):
     if reader == 0:
         try:
             os.close(master)
-            os.write(slave, PROMPT)
+            os.write(slave, ENTER_ID)  # edited_line's prompt: tabs count from the same column
             line = os.read(slave, 65536)
             # On the screen after the echo, which went out before the read
             # returned.
@@ -155,11 +155,11 @@ def kernel(attrs, data):
             os._exit(0)
     try:
         screen = Screen(master)
-        screen.expect(PROMPT)
+        screen.expect(ENTER_ID)
         screen.wait_until(lambda: driver.waiting_for_input(reader), "the reader to wait")
         for byte in data:
             os.write(master, bytes([byte]))
-        return PROMPT + read_report(master)
+        return ENTER_ID + read_report(master)
     finally:
         os.waitpid(reader, 0)
         os.close(master)
@@ -169,11 +169,11 @@ def kernel(attrs, data):
 def register(attrs, data):
     """What the register's editor echoes and takes, the keys pasted at once."""
     with Session(settings=attrs) as s:
-        s.expect(PROMPT)
+        s.expect(ENTER_ID)
         s.paste(data)
         screen = read_report(s.master, s.pending)
         s.wait_exit()
-        return PROMPT + screen
+        return ENTER_ID + screen
 
 
 class LineMode(unittest.TestCase):
