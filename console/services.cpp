@@ -81,9 +81,8 @@ private:
     }
     void take_character(std::string_view bytes) {
         const text_char c = first_char(bytes);
-        const int digit = c.kind == char_kind::printable && c.length == bytes.size()
-                              ? digit_value(c.point)
-                              : -1;
+        const int digit =
+            c.kind == char_kind::printable && c.length == bytes.size() ? digit_value(c.point) : -1;
         const bool sign = characters_ == 0 && (bytes == "+" || bytes == "-");
         ++characters_;
         if (sign) {
