@@ -66,15 +66,17 @@ private:
 
     // A character may come in two pieces of the word.
     void take(unsigned char byte) {
+        if (pending_length_ > 0 && !utf8_continuation(byte)) {
+            take_character({pending_, pending_length_}); // cut short
+            pending_length_ = 0;
+        }
         if (pending_length_ == 0 && utf8_length(byte) < 2) {
             const char plain = static_cast<char>(byte);
             take_character({&plain, 1});
             return;
         }
         pending_[pending_length_++] = static_cast<char>(byte);
-        if (pending_length_ == utf8_length(static_cast<unsigned char>(pending_[0])) ||
-            !utf8_continuation(static_cast<unsigned char>(pending_[pending_length_ - 1])) ||
-            pending_length_ == sizeof pending_) {
+        if (pending_length_ == utf8_length(static_cast<unsigned char>(pending_[0]))) {
             take_character({pending_, pending_length_});
             pending_length_ = 0;
         }

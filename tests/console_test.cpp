@@ -63,6 +63,31 @@ INSTANTIATE_TEST_SUITE_P(
         number_case{"-", std::nullopt, ""}, number_case{"- 5", std::nullopt, " 5"},
         number_case{"+-5", std::nullopt, ""}, number_case{"5-", std::nullopt, ""}));
 
+// Digits as a Persian keyboard types them (U+06F0 to U+06F9), and the
+// Arabic-Indic ones (U+0660 to U+0669), alone or mixed with ASCII digits,
+// after an ASCII sign, in the same range; anything else beside them is no
+// number.
+INSTANTIATE_TEST_SUITE_P(
+    persian_digits, number_read,
+    testing::Values(
+        number_case{"\u06f8", 8, ""}, number_case{"\u06f1\u06f6\n", 16, "\n"},
+        number_case{"\u0661\u0662", 12, ""}, number_case{"1\u06f6", 16, ""},
+        number_case{"\u06f19\u0669", 199, ""}, number_case{"-\u06f5", -5, ""},
+        number_case{"+\u0663", 3, ""}, number_case{"\u06f0\u06f8", 8, ""},
+        number_case{"\u06f3\u06f2\u06f7\u06f6\u06f7", 32767, ""},
+        number_case{"-\u06f3\u06f2\u06f7\u06f6\u06f8", -32768, ""},
+        number_case{"\u06f3\u06f2\u06f7\u06f6\u06f8", std::nullopt, ""},
+        number_case{"\u06f8:\u06f3\u06f0 9", std::nullopt, " 9"},
+        number_case{"\u06f8a", std::nullopt, ""},
+        // U+06FA, the letter after the Persian digits; U+065F,
+        // the mark before the Arabic-Indic ones
+        number_case{"\u06fa", std::nullopt, ""}, number_case{"\u065f", std::nullopt, ""},
+        // a digit cut short, or its second byte alone
+        number_case{"\xdb", std::nullopt, ""}, number_case{"\xdb 5", std::nullopt, " 5"},
+        number_case{"1\xb8", std::nullopt, ""}, number_case{"\xdb\xdb\xb8", std::nullopt, ""},
+        // a Persian minus sign is no sign
+        number_case{"\u2212\u06f5", std::nullopt, ""}));
+
 TEST(number_read, reports_the_end_of_input) {
     for (const char* input : {"", " \n\t\n"}) {
         byte_device dev(input);

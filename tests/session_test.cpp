@@ -167,6 +167,38 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+// Digits as a Persian keyboard types them, or the Arabic-Indic ones, pick
+// the commands and answer the times; the echo shows them as typed.
+INSTANTIATE_TEST_SUITE_P(
+    persian_digits, sessions,
+    testing::Values(
+        session_case{"persian_menu_keys", "\u06f1ali\n\u06f3x\u06f9",
+                     screens({"\u06f1\n" + enter_id + registered + "\n",
+                              "\u06f3\n" + listing({"ali"}), "\u06f9\n"})},
+        session_case{"arabic_indic_menu_keys_and_persian_times",
+                     "\u0661ali\n\u0662ali \u06f8 \u06f0 \u06f1\u06f6 3\u06f0\n\u0664ali\n"
+                     "\u0665ali\n9",
+                     screens({"\u0661\n" + enter_id + registered + "\n",
+                              "\u0662\n" + enter_id + entry_hour + entry_minute + exit_hour +
+                                  exit_minute + recorded + "\n",
+                              "\u0664\n" + enter_id + day_line(8, 0, 16, 30) + "\n",
+                              "\u0665\n" + enter_id + total_line(8, 30) + "\n", "9\n"})},
+        // At a key wait a Persian 9 only brings the menu back, as 9 does.
+        session_case{"a_persian_9_at_a_key_wait", "7\u06f99",
+                     screens({"7\n" + invalid_selection + "\n", "9\n"})},
+        // The digits past 5 but 9 are no commands, in any script.
+        session_case{
+            "persian_digits_that_are_no_command", "\u06f6x\u0660x\u06f8x9",
+            screens({"\u06f6\n" + invalid_selection + "\n", "\u0660\n" + invalid_selection + "\n",
+                     "\u06f8\n" + invalid_selection + "\n", "9\n"})},
+        // IDs keep them as typed.
+        session_case{"an_id_with_a_persian_digit_is_not_the_ascii_one",
+                     registering({"ali\u06f1", "ali1"}) + "3x9",
+                     registrations(2) + screens({"3\n" + listing({"ali\u06f1", "ali1"}), "9\n"})}),
+    [](const testing::TestParamInfo<session_case>& param) {
+        return std::string(param.param.name);
+    });
+
 struct bad_number_case {
     const char* name;
     const char* times;   // typed after the ID
@@ -411,6 +443,60 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty paste, its two markers back to back, at a key and in a line.
         terminal_case{"an_empty_paste_is_nothing", "\x1b[200~\x1b[201~1a\x1b[200~\x1b[201~li\nx9",
                       terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n", "9\n"})}),
+    [](const testing::TestParamInfo<terminal_case>& param) {
+        return std::string(param.param.name);
+    });
+
+// An erase rubs out a character's columns as the terminal draws it: two for
+// a wide one; for one of no width, the cell it was drawn onto is drawn again
+// without it. Each case registers the line taken, and lists it.
+const std::string wide = "\u6f22";
+const std::string wide_2 = "\u5b57";
+const std::string zwnj = "\u200c";
+const std::string yeh = "\u06cc";
+const std::string meem = "\u0645";
+
+// The screen of key 1 taking a line that echoes as shown and stores id, then
+// of key 3 listing it.
+std::string registered_as(const std::string& shown, std::string_view id) {
+    return terminal_screens(
+        {"1\n" + enter_id + shown + "\n" + registered + "\n", "3\n" + listing({id}), "9\n"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    widths, at_a_terminal,
+    testing::Values(
+        terminal_case{"a_wide_letter_is_rubbed_out_in_two_columns",
+                      "1" + wide + wide_2 + "\x7fx\nx3x9",
+                      registered_as(wide + wide_2 + "\b \b\b \bx", wide + "x")},
+        terminal_case{"a_non_joiner_erased_draws_its_letter_again",
+                      "1" + meem + yeh + zwnj + "\x7fx\nx3x9",
+                      registered_as(meem + yeh + zwnj + "\b" + yeh + "x", meem + yeh + "x")},
+        // The first character drawn onto what stood before the line: the
+        // prompt's colon.
+        terminal_case{"a_mark_at_the_line_start_erased_draws_the_prompt_again",
+                      "1\u0301\x7fx\nx3x9", registered_as("\u0301\b:x", "x")},
+        // A word erase over marks that leaves their letter draws it again;
+        // marks on a letter it takes go with the letter.
+        terminal_case{
+            "a_word_erase_over_marks_and_a_non_joiner",
+            "1a.\u0301\x17" + meem + zwnj + yeh +
+                "\u064e\x17"
+                "bc\nx3x9",
+            registered_as("a.\u0301\b." + meem + zwnj + yeh + "\u064e\b \b\b \bbc", "a.bc")},
+        // A tab after a wide letter at column 9 goes to 16: five columns.
+        terminal_case{"a_tab_after_a_wide_letter_is_rubbed_out_to_its_start",
+                      "1" + wide + "\t\x7fx\nx3x9",
+                      registered_as(wide + "\t\b\b\b\b\bx", wide + "x")},
+        // After a reprint the line starts in column 0: a tab after "ab"
+        // there takes six columns.
+        terminal_case{"a_tab_after_a_reprint_is_rubbed_out_from_column_0",
+                      "1ab\x12\t\x7f"
+                      "c\nx3x9",
+                      registered_as("ab^R\nab\t\b\b\b\b\b\bc", "abc")},
+        terminal_case{"a_kill_rubs_out_every_column",
+                      "1" + wide + zwnj + meem + "\x15" + yeh + "\nx3x9",
+                      registered_as(wide + zwnj + meem + "\b \b\b \b\b \b" + yeh, yeh)}),
     [](const testing::TestParamInfo<terminal_case>& param) {
         return std::string(param.param.name);
     });

@@ -1,0 +1,182 @@
+"""What the screen shows is what the register stores: a line typed and edited
+at the register's line editor under tmux, a real terminal emulator, reads on
+the screen as tmux draws the text the editor took. The cases put characters
+of no width and wide ones among every editing key."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import texts  # noqa: E402
+
+EDITED_LINE = os.environ.get("ATTENDANCE_EDITED_LINE", "build/tests/line_mode/edited_line")
+PROMPT = texts.ENTER_ID.decode()
+TIMEOUT = 10.0
+
+WIDE = "\u6f22"  # a CJK ideograph: two columns
+WIDE_2 = "\u5b57"
+ZWNJ = "\u200c"  # zero-width non-joiner, as Persian spelling has it
+FATHA = "\u064e"  # a mark drawn onto the letter before it
+ACUTE = "\u0301"
+DIAERESIS = "\u0308"
+MI = "\u0645\u06cc"  # two Persian letters
+KHAHAM = "\u062e\u0648\u0627\u0647\u0645"
+
+# The editing keys as tmux names them; every other key is typed as text.
+ERASE, WORD_ERASE, KILL, REPRINT, LITERAL_NEXT, TAB = (
+    ("key", "BSpace"), ("key", "C-w"), ("key", "C-u"), ("key", "C-r"), ("key", "C-v"),
+    ("key", "Tab"))
+
+
+def text(chars):
+    return ("text", chars)
+
+
+# name: (keys typed before Enter, the settings, what the edited line's row
+# shows before the line: the prompt, or nothing where the line was drawn
+# again on a row of its own)
+CASES = {
+    "erase a wide letter": ([text(WIDE + WIDE_2), ERASE, text("x")], "", PROMPT),
+    "erase a non-joiner after a letter": ([text(MI + ZWNJ), ERASE, text("x")], "", PROMPT),
+    "erase a fatha": ([text("\u0633" + FATHA), ERASE, text("x")], "", PROMPT),
+    "erase an acute, then the letter under it": (
+        [text("ae" + ACUTE), ERASE, text("x"), ERASE, ERASE, text("y")], "", PROMPT),
+    "erase two marks one by one": (
+        [text("e" + ACUTE + DIAERESIS), ERASE, text("x"), ERASE, ERASE, text("z")], "", PROMPT),
+    "erase a mark on a wide letter": ([text(WIDE + ACUTE), ERASE, text("x")], "", PROMPT),
+    "erase a non-joiner at the line's start": ([text(ZWNJ), ERASE, text("x")], "", PROMPT),
+    "erase a mark drawn onto the prompt": ([text(ACUTE), ERASE, text("x")], "", PROMPT),
+    "erase a tab after a wide letter": ([text(WIDE), TAB, ERASE, text("x")], "", PROMPT),
+    "erase a tab after a non-joiner": ([text("a" + ZWNJ), TAB, ERASE, text("x")], "", PROMPT),
+    "erase a mark after a tab": ([text("a"), TAB, text(ACUTE), ERASE, text("x")], "", PROMPT),
+    "erase a tab after a tab and wide letters": (
+        [text("a"), TAB, text(WIDE + WIDE_2), TAB, ERASE, text("x")], "", PROMPT),
+    "word erase over a Persian word with a non-joiner": (
+        [text("abc " + MI + ZWNJ + KHAHAM), WORD_ERASE, text("x")], "", PROMPT),
+    "word erase over wide letters": (
+        [text("ab " + WIDE + WIDE_2), WORD_ERASE, text("x")], "", PROMPT),
+    "word erase that leaves the letter a mark was on": (
+        [text("a." + ACUTE), WORD_ERASE, text("x")], "", PROMPT),
+    "kill over wide letters and a non-joiner": (
+        [text(WIDE + ZWNJ + MI + WIDE_2), KILL, text("x")], "", PROMPT),
+    "kill without echoke over wide letters": (
+        [text(WIDE + ACUTE), KILL, text("x")], "-echoke", ""),
+    "kill without echoke, echok or echoke": (
+        [text(WIDE + "a"), KILL, text(WIDE_2), TAB, ERASE, text("x")], "-echok -echoke",
+        PROMPT + WIDE + "a^U"),
+    "reprint, then a tab erased": ([text("ab"), REPRINT, TAB, ERASE, text("c")], "", ""),
+    "reprint, then a wide letter erased": (
+        [text(WIDE + WIDE_2), REPRINT, ERASE, text("x")], "", ""),
+    "reprint, then a mark erased": ([text("e" + ACUTE), REPRINT, ERASE, text("x")], "", ""),
+    "literal next, a wide letter, erased": (
+        [LITERAL_NEXT, text(WIDE), ERASE, text("x")], "", PROMPT),
+    "erase with a Persian digit and a wide letter": (
+        [text("\u06f1" + WIDE), ERASE, text("\u06f2")], "", PROMPT),
+}
+
+
+class Tmux:
+    """A tmux server of its own, without a status line, in UTF-8."""
+
+    def __init__(self, scratch):
+        self.scratch = scratch
+        self.socket = os.path.join(scratch, "socket")
+        config = os.path.join(scratch, "tmux.conf")
+        with open(config, "w") as f:
+            f.write("set -g status off\n")
+        self.base = ["tmux", "-u", "-S", self.socket, "-f", config]
+        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
+        self.env.pop("TMUX", None)
+        self.windows = 0
+
+    def __call__(self, *args):
+        return subprocess.run(self.base + list(args), env=self.env, check=True,
+                              stdout=subprocess.PIPE).stdout.decode("utf-8", "surrogateescape")
+
+    def start(self, command):
+        """A session of its own running command, 100 columns by 10 rows; its
+        name."""
+        self.windows += 1
+        name = "s%d" % self.windows
+        self("new-session", "-d", "-s", name, "-x", "100", "-y", "10", command)
+        return name
+
+    def rows(self, window):
+        return self("capture-pane", "-p", "-t", window).split("\n")
+
+    def wait_for(self, window, found, what):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            rows = self.rows(window)
+            if found(rows):
+                return rows
+            time.sleep(0.01)
+        raise AssertionError("timed out waiting for %s: %r" % (what, self.rows(window)))
+
+    def close(self):
+        subprocess.run(self.base + ["kill-server"], env=self.env, stderr=subprocess.DEVNULL)
+
+
+def report_row(rows):
+    """The row of the editor's report of the line it took, if it is there."""
+    for i, row in enumerate(rows):
+        if row.startswith("<<<") and row.endswith(">>>"):
+            return i
+    return None
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class Drawing(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp()
+        cls.tmux = Tmux(cls.scratch)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmux.close()
+        shutil.rmtree(cls.scratch)
+
+    def edited(self, keys, settings):
+        """The rows of the screen after keys and Enter, and the line taken."""
+        # The shell waits on after the editor ends, so that the pane keeps
+        # its screen as it was.
+        window = self.tmux.start("stty %s; %s; exec sleep 600" % (settings or "sane", EDITED_LINE))
+        self.tmux.wait_for(window, lambda rows: rows[0] == PROMPT, "the prompt")
+        for kind, value in keys:
+            if kind == "key":
+                self.tmux("send-keys", "-t", window, value)
+            else:
+                self.tmux("send-keys", "-t", window, "-l", value)
+        self.tmux("send-keys", "-t", window, "Enter")
+        rows = self.tmux.wait_for(window, lambda rows: report_row(rows) is not None,
+                                  "the line's report")
+        at = report_row(rows)
+        taken = bytes.fromhex(rows[at][3:-3]).decode("utf-8").removesuffix("\n")
+        return rows[:at], taken
+
+    def drawn(self, shown):
+        """The row tmux draws for the text shown."""
+        path = os.path.join(self.scratch, "drawn")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(shown)
+        window = self.tmux.start("cat %s; exec sleep 600" % path)
+        return self.tmux.wait_for(window, lambda rows: any(rows), "the drawing")[0]
+
+    def test_the_line_on_the_screen_reads_as_the_line_taken(self):
+        for name, (keys, settings, before) in CASES.items():
+            with self.subTest(name):
+                rows, taken = self.edited(keys, settings)
+                expected = self.drawn(before + taken)
+                self.assertEqual(rows[-1], expected,
+                                 "the screen %r, the line taken %r" % (rows, taken))
+
+
+if __name__ == "__main__":
+    unittest.main()
