@@ -23,10 +23,11 @@ bool is_word_char(unsigned char byte) {
            (byte >= 'A' && byte <= 'Z') || byte == '_';
 }
 
-// Without iexten, word erase, literal next, reprint and eol2 are plain keys.
+// Without iexten, literal next, reprint and eol2 are plain keys, and so is
+// word erase unless it is the kill key too (see take()).
 line_settings without_extensions(line_settings keys) {
     if (!keys.extended) {
-        keys.word_erase = keys.literal_next = keys.reprint = keys.end_of_line_2 = -1;
+        keys.literal_next = keys.reprint = keys.end_of_line_2 = -1;
     }
     return keys;
 }
@@ -45,15 +46,23 @@ line_editor::outcome line_editor::take(unsigned char byte) {
     if (length_ == capacity) {
         --length_; // line mode's buffer is full: the last byte gives way
     }
-    const int key = byte;
     if (literal_) {
         literal_ = false;
         receive(byte);
         return outcome::editing;
     }
+    // In key mode the terminal turns Enter into a line end; a carriage
+    // return that reaches a line was typed before the register took the
+    // terminal over, where it was Enter too.
+    if (byte == '\r') {
+        byte = '\n';
+    }
+    const int key = byte;
+    // Line mode's erase routine tells the erases apart by key, so a kill key
+    // that is the word-erase key too erases a word, iexten or not.
     if (key == keys_.erase) {
         erase_character(byte);
-    } else if (key == keys_.word_erase) {
+    } else if (key == keys_.word_erase && (keys_.extended || key == keys_.kill)) {
         erase_word();
     } else if (key == keys_.kill) {
         kill_line(byte);

@@ -316,6 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         terminal_case{"a_line_is_echoed_as_typed", "1ali\nx9",
                       terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n", "9\n"})},
+        // A carriage return that reaches a line was typed before key mode,
+        // where it was Enter: it ends the line as Enter does. Literal next
+        // takes it as it is, a blank to a word read.
+        terminal_case{"a_carriage_return_ends_a_line", "1ali\rx1b\x16\r\rx3x9",
+                      terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
+                                        "1\n" + enter_id + "b^\b^M\n" + registered + "\n",
+                                        "3\n" + listing({"ali", "b"}), "9\n"})},
         terminal_case{"keys_and_lines_each_go_to_their_read", "1ali\nx1reza\nx3x9",
                       terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
                                         "1\n" + enter_id + "reza\n" + registered + "\n",

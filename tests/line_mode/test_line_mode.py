@@ -36,6 +36,13 @@ def without(flag):
     return change
 
 
+def both(first, second):
+    def change(attrs):
+        first(attrs)
+        second(attrs)
+    return change
+
+
 # Each row: a change to a fresh terminal's settings (with iutf8, so that line
 # mode erases whole characters as the register always does).
 SETTINGS = {
@@ -48,6 +55,9 @@ SETTINGS = {
     "eol2 ;": with_key(termios.VEOL2, ord(";")),
     "werase undef": with_key(termios.VWERASE, 0),
     "-iexten": without(termios.IEXTEN),
+    # Line mode's erase routine takes the kill key as a word erase when the
+    # two are the same key, iexten or not.
+    "kill ^W -iexten": both(with_key(termios.VKILL, ctrl("W")), without(termios.IEXTEN)),
     "-echoe": without(termios.ECHOE),
     "-echok": without(termios.ECHOK),
     "-echoke": without(termios.ECHOKE),
@@ -71,6 +81,9 @@ EDITS = {
     "word erase over a digit after punctuation": "a 9.W\n",
     # bytes from 0xC0 up are letters to a word erase, but for 0xD7 and 0xF7
     "word erase over stray high bytes": b"a x.\xc0W.\xffW\xd7W\xf7W\n",
+    "word erase over a word ending in z": "a buzzW\n",
+    # line mode keeps a continuation byte it would take alone
+    "word erase up to a stray continuation byte": b"\x80abW\n",
     "kill": "reza\tKbob\n",
     "kill at the line's start": "Kali\n",
     "a tab rubbed out after a kill": "abK\tEx\n",
