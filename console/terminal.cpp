@@ -50,10 +50,12 @@ bool in_foreground() {
     return group < 0 || group == state.own_group;
 }
 
-// Only the foreground job changes the terminal's settings.
+// Only the foreground job changes the terminal's settings. A signal that
+// interrupts the change does not keep the settings from coming back.
 void put_settings(const termios& settings) {
     if (state.valid != 0 && in_foreground()) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+        while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {
+        }
     }
 }
 
@@ -135,8 +137,9 @@ void install(int signal_number, void (*handler)(int), bool always = false) {
     ours.sa_handler = handler;
     sigemptyset(&ours.sa_mask);
     // No SA_RESTART: a read that a stop interrupts returns, so that the
-    // screen is drawn again before the register waits on.
-    ours.sa_flags = 0;
+    // screen is drawn again before the register waits on. The handlers run
+    // on a stack of their own: see handler_stack.
+    ours.sa_flags = SA_ONSTACK;
     sigaction(signal_number, &ours, nullptr);
 }
 
@@ -149,6 +152,19 @@ template <typename Handle> void for_each_ending_signal(Handle handle) {
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
         handle(signal_number);
     }
+}
+
+// The stack the handlers run on, in static storage: a signal that comes
+// while the program's own stack is full, or no stack at all, still gives the
+// terminal back. It is set before the handlers are installed, and before
+// the filter goes on. The handlers make a few calls and keep no buffers.
+alignas(16) char handler_stack[64 * 1024];
+
+void use_handler_stack() {
+    stack_t own{};
+    own.ss_sp = handler_stack;
+    own.ss_size = sizeof handler_stack;
+    sigaltstack(&own, nullptr);
 }
 
 // Faults and forbidden calls get the restoring handler even where the
@@ -272,6 +288,7 @@ terminal::terminal()
 }
 
 bool terminal::take_over() {
+    use_handler_stack();
     install_fault_handlers();
     state.own_group = getpgrp();
     install_stop_handlers();

@@ -5,12 +5,17 @@ job in the background, and control characters past ASCII."""
 import errno
 import fcntl
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import termios
 import threading
 import time
 import unittest
+from unittest import mock
+
+import driver
 
 from driver import at_key_read, at_line_read, BINARY, Session, refused_key, writing
 from texts import (ENTER_ID, ID_CONTROL, ID_NOT_UTF8, LIST_HEADER, MENU, READ_FAILED,
@@ -316,6 +321,18 @@ class StopAndContinue(unittest.TestCase):
             self.assertEqual(s.read_bytes(200), b"\r\n")  # the menu's line end, no complaint
             self.assertEqual(s.settings(), s.settings_before)
 
+    def test_a_fault_before_the_settings_are_saved_writes_no_settings(self):
+        # Started in the background, it stops before it saves any settings;
+        # a fault taken then has nothing to put back, and puts nothing back.
+        with Session(background=True, job_control=True) as s:
+            s.wait_stopped()
+            s.signal(signal.SIGSEGV)
+            s.bg()
+            status = s.wait_exit()
+            self.assertTrue(os.WIFSIGNALED(status), "status %#x" % status)
+            self.assertEqual(os.WTERMSIG(status), signal.SIGSEGV)
+            self.assertEqual(s.settings(), s.settings_before)
+
     def test_a_background_job_draws_nothing_and_changes_nothing_until_fg(self):
         with Session(background=True, job_control=True) as s:
             s.wait_stopped()  # by SIGTTIN, before its first menu
@@ -344,6 +361,55 @@ class StopAndContinue(unittest.TestCase):
                 s.expect(SCREEN)
                 self.assertTrue(s.in_key_mode())
                 s.press(b"7", refused_key(b"7"))
+
+
+class ThroughAPipeSignalsAreLeftAlone(unittest.TestCase):
+    def test_a_signal_the_parent_blocked_stays_blocked(self):
+        # Without a terminal there are no settings to give back: the register
+        # installs no handler and leaves the signal mask as it found it.
+        with subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              preexec_fn=lambda: signal.pthread_sigmask(
+                                  signal.SIG_BLOCK, {signal.SIGTERM})) as run:
+            self.assertEqual(run.stdout.read(len(MENU)), MENU)
+            with open("/proc/%d/status" % run.pid) as status:
+                blocked = int(next(line for line in status if line.startswith("SigBlk:"))
+                              .split()[1], 16)
+            self.assertTrue(blocked & (1 << (signal.SIGTERM - 1)))
+            run.send_signal(signal.SIGTERM)
+            out, _ = run.communicate(b"9", timeout=10)
+            self.assertEqual((run.returncode, out), (0, b"9\n"))
+
+
+@unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+class RestoreInterrupted(unittest.TestCase):
+    def run_traced(self, log, *faults):
+        """A session of key 9 under strace, its ioctls logged. strace changes
+        the calls it makes fail, which the filter would trap: the filter's own
+        call fails too, so the register runs unconfined."""
+        runner = ["strace", "-f", "-o", log, "-e", "trace=ioctl,seccomp", "-e",
+                  "inject=seccomp:error=ENOSYS"]
+        for fault in faults:
+            runner += ["-e", fault]
+        with mock.patch.object(driver, "RUNNER", runner), Session() as s:
+            s.expect(SCREEN)  # strace runs it as a child: no wait to look for
+            s.press(b"9", b"9\r\n")
+            status = s.wait_exit()
+            settings = s.settings(), s.settings_before
+        with open(log) as calls:
+            return status, settings, [line for line in calls if "ioctl(" in line]
+
+    def test_the_settings_come_back_though_a_signal_interrupts_their_restore(self):
+        # The last settings change, the restore at exit, fails as a signal
+        # would make it fail (EINTR): it is tried again.
+        with tempfile.TemporaryDirectory() as scratch:
+            log = os.path.join(scratch, "calls")
+            _, _, ioctls = self.run_traced(log)
+            restore = max(i for i, line in enumerate(ioctls) if "TCSETS" in line) + 1
+            status, (after, before), ioctls = self.run_traced(
+                log, "inject=ioctl:error=EINTR:when=%d" % restore)
+            self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+            self.assertEqual(after, before)
+            self.assertIn("(INJECTED)", ioctls[restore - 1])
 
 
 class ControlsPastAscii(unittest.TestCase):
