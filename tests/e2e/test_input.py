@@ -13,7 +13,7 @@ import threading
 import time
 import unittest
 
-from driver import BINARY, Screen, Session
+from driver import BINARY, Screen, Session, refused_key
 from texts import (ENTER_ID, ID_NOT_FOUND, ID_TOO_LONG, INVALID_SELECTION, MENU, RECORDED,
                    REGISTERED, SCREEN, TIME_PROMPTS, day_line, lines, list_line, listing,
                    on_terminal)
@@ -293,6 +293,65 @@ class TerminalState(unittest.TestCase):
             finally:
                 for descriptor in (master, slave, keys):
                     os.close(descriptor)
+
+
+    def test_the_keys_open_read_only_with_output_to_a_file_show_nowhere(self):
+        # No echo can go to the keys' terminal, and none goes to the file:
+        # it holds the program's own output alone.
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "out")
+            master, slave = os.openpty()
+            keys = os.open(os.ttyname(slave), os.O_RDONLY | os.O_NOCTTY)
+            try:
+                with open(path, "wb") as out, \
+                        subprocess.Popen([BINARY], stdin=keys, stdout=out,
+                                         stderr=subprocess.DEVNULL, start_new_session=True) as run:
+                    try:
+                        deadline = time.monotonic() + 10
+                        while not os.path.getsize(path) and time.monotonic() < deadline:
+                            time.sleep(0.01)
+                        os.write(master, b"1ali\n 9")
+                        self.assertEqual(run.wait(timeout=10), 0)
+                    except BaseException:
+                        run.kill()
+                        raise
+                self.assertEqual(Screen(master).read_bytes(1), b"")
+                with open(path, "rb") as written:
+                    self.assertEqual(written.read(), MENU + b"\n" + ENTER_ID + lines(REGISTERED) +
+                                     MENU + b"\n")
+            finally:
+                for descriptor in (master, slave, keys):
+                    os.close(descriptor)
+
+    def test_a_cr_lf_at_a_key_wait_is_two_keys_once_icrnl_is_off(self):
+        # Switched off from outside while the register runs: Enter then sends
+        # a carriage return. A CR LF typed at a key wait is the CR that ends
+        # the wait and an LF that picks no command: only a script's CR LF is
+        # one key.
+        with Session() as s:
+            s.expect(SCREEN)
+            s.press(b"7", refused_key(b"7"))
+            changed = s.settings()
+            changed[0] &= ~termios.ICRNL
+            termios.tcsetattr(s.master, termios.TCSANOW, changed)
+            s.press(b"\r\n", SCREEN + refused_key(b""))
+            s.press(b"x", SCREEN)
+
+    def test_keys_typed_ahead_at_the_shell_are_read_as_typed(self):
+        # As a shell's line editor leaves the terminal while it starts the
+        # program: no line mode, no echo, no CR translation. What is typed
+        # then reaches the register as it was typed, the second Enter as a
+        # carriage return, which ends its line as Enter does.
+        master, slave = os.openpty()
+        shell = termios.tcgetattr(slave)
+        os.close(master)
+        os.close(slave)
+        shell[0] &= ~termios.ICRNL
+        shell[3] &= ~(termios.ICANON | termios.ECHO)
+        with Session(settings=shell) as s:
+            os.write(s.master, b"1ali\rx3")
+            s.expect(SCREEN + on_terminal(b"1\n" + ENTER_ID + b"ali\n" + lines(REGISTERED)) +
+                     SCREEN + on_terminal(b"3\n" + listing(b"ali")))
 
 
 def through_a_pipe(script, nonblocking=False, delay=0.0):

@@ -111,8 +111,10 @@ void stop_init() {
     kill(1, SIGTTIN);
 }
 
+// Init's process with this program's own thread: only the first argument
+// names the process a signal goes to.
 void signal_init_with_tgkill() {
-    syscall(SYS_tgkill, 1, 1, 0);
+    syscall(SYS_tgkill, 1, gettid(), 0);
 }
 
 void read_another_descriptor() {
@@ -131,6 +133,13 @@ void read_standard_output() {
 
 void write_another_descriptor() {
     const ssize_t put = write(3, "x", 1);
+    static_cast<void>(put);
+}
+
+// The echo's own call, where standard output is not the keys' terminal.
+void write_standard_input() {
+    constexpr std::string_view echo = "echo\n";
+    const ssize_t put = write(STDIN_FILENO, echo.data(), echo.size());
     static_cast<void>(put);
 }
 
@@ -271,6 +280,7 @@ constexpr call calls[] = {
     {"read from descriptor 3", read_another_descriptor},
     {"read from standard output", read_standard_output},
     {"write to descriptor 3", write_another_descriptor},
+    {"write to standard input", write_standard_input},
     {"ioctl TIOCSTI", type_into_the_terminal},
     {"ioctl TCGETS on standard output", get_settings_of_standard_output},
     {"ioctl TCSETSW", set_settings_once_output_drains},

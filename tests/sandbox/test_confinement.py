@@ -7,6 +7,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 from unittest import mock
 
@@ -75,8 +76,9 @@ class CallsFromInside(unittest.TestCase):
         "fcntl F_DUPFD", "fcntl F_SETFL",
         # read: standard input only
         "read from standard output", "read from descriptor 3",
-        # write: standard input, output and error only
-        "write to descriptor 3",
+        # write: standard output and error only, and standard input where the
+        # echo goes there: not where standard output is the keys' terminal
+        "write to descriptor 3", "write to standard input",
         # ioctl: TCGETS, TCSETS and TIOCGPGRP on standard input only
         "ioctl TCGETS on standard output", "ioctl TCSETSW", "ioctl TIOCSPGRP", "ioctl TIOCSTI",
         # kill: SIGTTIN to its own job only; tgkill: to itself only
@@ -150,6 +152,32 @@ class CallsFromInside(unittest.TestCase):
             s.expect(os.strerror(errno.ENOSPC).encode() + b"\r\nreturned\r\n")  # on standard error
             self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
             self.assertEqual(s.settings(), s.settings_before)
+
+    def test_the_echo_may_go_to_standard_input_only_where_output_goes_elsewhere(self):
+        # With standard output a file, the echo goes to the keys' terminal on
+        # standard input; the call returns and the echo is on the screen.
+        with tempfile.TemporaryDirectory() as scratch:
+            out = os.path.join(scratch, "out")
+            with Session(output=out) as s:
+                s.wait_until(lambda: os.path.exists(out) and os.path.getsize(out) > 0,
+                             "the question")
+                s.wait_reading()
+                os.write(s.master, b"write to standard input\n")
+                s.expect(b"echo\r\n")
+                self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+            with open(out, "rb") as written:
+                self.assertEqual(written.read(), b"call? returned\n")
+            # Standard input a file open for writing too, as attendance <>file
+            # starts it: no terminal, no echo, and the file cannot be written.
+            keys = os.path.join(scratch, "keys")
+            with open(keys, "wb") as f:
+                f.write(b"write to standard input\n")
+            with open(keys, "r+b") as f:
+                done = subprocess.run([CONFINED_CALLS], stdin=f, stdout=subprocess.PIPE,
+                                      timeout=10)
+            self.assertEqual(done.returncode, -signal.SIGSYS)
+            with open(keys, "rb") as f:
+                self.assertEqual(f.read(), b"write to standard input\n")
 
     def test_after_a_stop_and_a_continue_it_goes_on(self):
         def sigstop_during_its_wait(s):
