@@ -541,7 +541,8 @@ TEST(at_a_terminal, a_pasted_session_is_written_in_a_few_large_pieces) {
     for (int i = 0; i < 60; ++i) {
         input += "1id" + std::to_string(i) + "\nx3x2id0 8 0 16 30\nx";
     }
-    byte_device dev(input + "9", {.input_is_terminal = true, .output_is_terminal = true});
+    input += "9";
+    byte_device dev(input, {.input_is_terminal = true, .output_is_terminal = true});
     employee_table table;
     {
         console::services con(dev);
