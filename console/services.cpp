@@ -115,6 +115,10 @@ services::services(device& dev)
       pipe_(delivered_),
       in_(dev.input_is_terminal() ? static_cast<input&>(keyboard_) : static_cast<input&>(pipe_)) {}
 
+key services::getch() {
+    return in_.read_key();
+}
+
 key services::getche() {
     const key k = in_.read_key();
     if (k.shows_a_character()) {
@@ -136,6 +140,10 @@ word_read services::read_word(std::span<char> field) {
         field[0] = '\0';
     }
     return got;
+}
+
+void services::drop_rest_of_line() {
+    in_.drop_rest_of_line();
 }
 
 number_status services::read_number(std::int16_t& value) {

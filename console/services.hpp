@@ -51,7 +51,7 @@ public:
     ~services() = default;
 
     void clrscr() { out_.clear(); }
-    key getch() { return in_.read_key(); }
+    key getch();
     // As getch(), and shows the key where it is a character.
     key getche();
 
@@ -72,7 +72,7 @@ public:
     number_status read_number(std::int16_t& value);
     // Drops the words left on the current input line. Through a pipe its
     // line end stays, to answer the key wait that follows.
-    void drop_rest_of_line() { in_.drop_rest_of_line(); }
+    void drop_rest_of_line();
 
 private:
     screen_writer out_;
