@@ -44,8 +44,18 @@ bool in_table(std::span<const interval> table, char32_t point) {
 
 } // namespace
 
+// Nothing below the combining diacritics is in either table: the text the
+// register writes itself, ASCII, takes one column without a search, which
+// keeps a screen's worth of it cheap to follow.
+constexpr char32_t first_in_a_table = 0x300;
+static_assert(char_width_table::zero_width[0].first >= first_in_a_table);
+static_assert(char_width_table::wide[0].first >= first_in_a_table);
+
 int char_width(char32_t point) {
-    if (is_control(point) || in_table(char_width_table::zero_width, point)) {
+    if (point < first_in_a_table) {
+        return is_control(point) ? 0 : 1;
+    }
+    if (in_table(char_width_table::zero_width, point)) {
         return 0;
     }
     return in_table(char_width_table::wide, point) ? 2 : 1;
