@@ -21,6 +21,8 @@ enum class refusal {
 // ID is unique and valid.
 class employee_table {
 public:
+    bool operator==(const employee_table&) const = default;
+
     static constexpr std::int16_t capacity = 20;
     static constexpr std::size_t longest_id = cclerk::id_size - 1;
 

@@ -15,6 +15,8 @@ public:
     cclerk& operator=(const cclerk&) = default;
     ~cclerk();
 
+    bool operator==(const cclerk&) const = default;
+
     // Stores the next day; false, storing nothing, when all 31 are taken.
     bool add_day(std::int16_t vhour, std::int16_t vmin, std::int16_t khhour, std::int16_t khmin);
     // Total minutes worked over the stored days.

@@ -20,6 +20,9 @@ public:
         bool output_is_terminal = false;
         bool keep_output = true;
         std::size_t chunk = 0; // bytes a read hands over at most; 0 for all
+        // Where not empty, the most bytes each read hands over in turn, over
+        // and over, in place of chunk: the bunching of keys by a link.
+        std::string_view chunks{};
         console::line_settings editing{};
     };
 
@@ -36,9 +39,14 @@ public:
     console::line_settings line_editing() const override { return how_.editing; }
 
     std::size_t read(std::span<char> buffer) override {
+        std::size_t most = how_.chunk;
+        if (!how_.chunks.empty()) {
+            most = static_cast<unsigned char>(
+                how_.chunks[static_cast<std::size_t>(reads) % how_.chunks.size()]);
+        }
         ++reads;
-        const std::size_t n = input_.copy(
-            buffer.data(), how_.chunk > 0 ? std::min(buffer.size(), how_.chunk) : buffer.size());
+        const std::size_t n =
+            input_.copy(buffer.data(), most > 0 ? std::min(buffer.size(), most) : buffer.size());
         input_.remove_prefix(n);
         return n;
     }
