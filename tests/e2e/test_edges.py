@@ -390,7 +390,10 @@ class RestoreInterrupted(unittest.TestCase):
                   "inject=seccomp:error=ENOSYS"]
         for fault in faults:
             runner += ["-e", fault]
-        with mock.patch.object(driver, "RUNNER", runner), Session() as s:
+        # A sanitizer build's leak check cannot run under strace.
+        quiet_leaks = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+        with mock.patch.object(driver, "RUNNER", runner), \
+                mock.patch.dict(os.environ, quiet_leaks), Session() as s:
             s.expect(SCREEN)  # strace runs it as a child: no wait to look for
             s.press(b"9", b"9\r\n")
             status = s.wait_exit()
