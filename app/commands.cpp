@@ -1,5 +1,7 @@
 #include "app/commands.hpp"
 
+#include "console/services.hpp"
+
 namespace {
 
 using console::endl;
@@ -40,10 +42,11 @@ std::string_view registration_refusal(refusal why) {
     case refusal::id_invisible:
         return "ID may not contain blanks or invisible characters.";
     case refusal::id_length:
+        return "ID is too long (at most 19 bytes).";
     case refusal::none:
         break;
     }
-    return "ID is too long (at most 19 bytes).";
+    return {};
 }
 
 bool ask_time(console::services& con, std::string_view prompt, std::int16_t& value) {

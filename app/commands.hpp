@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/table.hpp"
-#include "console/services.hpp"
+
+namespace console {
+class services;
+}
 
 // The menu's commands. Each writes its answer and returns; the menu then
 // waits for a key.

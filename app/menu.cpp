@@ -2,6 +2,8 @@
 
 #include "app/commands.hpp"
 
+#include "console/services.hpp"
+
 namespace {
 
 void draw_menu(console::services& con) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/table.hpp"
-#include "console/services.hpp"
+
+namespace console {
+class services;
+}
 
 // Draws the menu on a cleared screen, runs the command of the key pressed,
 // waits for a key, and repeats until the key "9" or the end of input.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/utf8.hpp"
+
 #include <cstddef>
 #include <string_view>
 
@@ -15,8 +17,6 @@ namespace console {
 // by drawing the cell anew.
 class cursor {
 public:
-    cursor() = default;
-
     int column() const { return column_; }
     // What the cell before the cursor shows, to draw it again: the last
     // character drawn, or a blank after a tab; empty at the line's start,
@@ -29,17 +29,17 @@ public:
             advance(static_cast<unsigned char>(byte));
         }
     }
+    // A character still coming takes its columns as cut short.
+    void finish();
 
 private:
-    void draw(std::string_view character);
-    void draw_invalid(std::string_view bytes);
+    void draw(std::string_view piece);
     void control(unsigned char byte);
 
     int column_ = 0;
     char cell_[4] = {};
     std::size_t cell_length_ = 0;
-    char pending_[4] = {}; // the bytes of a character still coming
-    std::size_t pending_length_ = 0;
+    utf8_gatherer gatherer_;
 };
 
 // The columns that text takes on the screen, where it holds no tab, line

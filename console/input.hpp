@@ -20,8 +20,8 @@ protected:
 };
 
 // Where the register's reads take what the operator typed: keys for the
-// menu and the key waits, words for IDs and times. Key reads never see the
-// words left on a line; what a word read leaves stays for the next one.
+// menu and the key waits, words for IDs and times. What a word read leaves
+// stays for the next read.
 class input {
 public:
     // The next key, waiting for it; key::end_of_input() at the end of input.
@@ -39,14 +39,8 @@ protected:
     ~input() = default;
 };
 
-// The bytes word reads take as whitespace: tab, line feed, vertical tab,
-// form feed, carriage return and blank.
-inline bool is_whitespace(char byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
-           byte == '\r';
-}
-
-// How many bytes at the front of bytes are whitespace.
+// How many bytes at the front of bytes are whitespace, as word reads take
+// it: tab, line feed, vertical tab, form feed, carriage return and blank.
 std::size_t whitespace_length(std::string_view bytes);
 // How many bytes at the front of bytes are not.
 std::size_t word_length(std::string_view bytes);

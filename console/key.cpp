@@ -26,7 +26,7 @@ bool key::shows_a_character() const {
 }
 
 int key::digit() const {
-    return shows_a_character() ? digit_value(first_char(bytes()).point) : -1;
+    return digit_of(bytes());
 }
 
 } // namespace console

@@ -14,37 +14,45 @@ key keyboard_input::read_key() {
 
 bool keyboard_input::read_word(word_sink& sink) {
     bool typed_for_this_prompt = false;
+    bool left_open = false; // the last line edited has no line end on the screen yet
     for (;;) {
         rest_.remove_prefix(whitespace_length(rest_));
         if (!rest_.empty()) {
             break;
         }
-        if (!edit_line()) {
-            end_answer(false);
+        const line_editor::outcome ended = edit_line();
+        if (ended == line_editor::outcome::end_of_file) {
+            if (left_open) {
+                out_.echo("\n"); // the blank line's end, as a typed line end would
+            }
             return false;
         }
         typed_for_this_prompt = true;
+        left_open = ended == line_editor::outcome::line_left_open;
     }
     const std::string_view word = rest_.substr(0, word_length(rest_));
     rest_.remove_prefix(word.size());
     sink.take(word);
     if (!typed_for_this_prompt) {
         editor_.show(word);
-        out_.echo(editor_.echo());
-        editor_.clear_echo();
+        show_echo();
     }
-    end_answer(!typed_for_this_prompt);
+    // An answer shown again after its prompt, or on a line that an end of
+    // file or an eol key ended, is followed by a line end.
+    if (!typed_for_this_prompt || left_open) {
+        out_.echo("\n");
+    }
     return true;
 }
 
 int keyboard_input::next_byte() {
     for (;;) {
-        if (in_.peek(-1) < 0) {
+        if (delivered_.peek(-1) < 0) {
             return -1;
         }
         drop_paste_markers();
-        if (!in_.empty()) {
-            return in_.front();
+        if (!delivered_.empty()) {
+            return delivered_.front();
         }
     }
 }
@@ -54,50 +62,43 @@ void keyboard_input::drop_paste_markers() {
     constexpr std::string_view paste_end = "\x1b[201~";
     for (;;) {
         std::size_t matched = 0;
-        while (matched < paste_start.size() && matched < in_.size() &&
-               (in_.at(matched) == static_cast<unsigned char>(paste_start[matched]) ||
-                in_.at(matched) == static_cast<unsigned char>(paste_end[matched]))) {
+        while (matched < paste_start.size() && matched < delivered_.size() &&
+               (delivered_.at(matched) == static_cast<unsigned char>(paste_start[matched]) ||
+                delivered_.at(matched) == static_cast<unsigned char>(paste_end[matched]))) {
             ++matched;
         }
         if (matched == paste_start.size()) {
-            in_.drop(matched);
+            delivered_.drop(matched);
             continue;
         }
         // All that is kept starts a marker: its rest comes at once, if at all.
-        if (matched == 0 || matched < in_.size() ||
-            !in_.arrives_within(key_reader::escape_wait_ms) || !in_.receive()) {
+        if (matched == 0 || matched < delivered_.size() ||
+            !delivered_.arrives_within(key_reader::escape_wait_ms) || !delivered_.receive()) {
             return;
         }
     }
 }
 
-bool keyboard_input::edit_line() {
+line_editor::outcome keyboard_input::edit_line() {
     editor_.start(out_.where());
     for (;;) {
         const int byte = next_byte();
         if (byte < 0) {
-            return false; // the terminal has hung up
+            return line_editor::outcome::end_of_file; // the terminal has hung up
         }
-        in_.pop_front();
+        delivered_.pop_front();
         const line_editor::outcome done = editor_.take(static_cast<unsigned char>(byte));
-        out_.echo(editor_.echo());
-        editor_.clear_echo();
-        if (done == line_editor::outcome::end_of_file) {
-            return false;
-        }
-        if (done == line_editor::outcome::line_ended) {
-            rest_ = editor_.line();
-            line_open_ = rest_.back() != '\n';
-            return true;
+        show_echo();
+        if (done != line_editor::outcome::editing) {
+            rest_ = done == line_editor::outcome::end_of_file ? std::string_view() : editor_.line();
+            return done;
         }
     }
 }
 
-void keyboard_input::end_answer(bool shown_again) {
-    if (shown_again || line_open_) {
-        out_.echo("\n"); // as a typed line end would
-        line_open_ = false;
-    }
+void keyboard_input::show_echo() {
+    out_.echo(editor_.echo());
+    editor_.clear_echo();
 }
 
 } // namespace console

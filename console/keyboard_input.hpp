@@ -1,9 +1,9 @@
 #pragma once
 
-#include "console/device.hpp"
 #include "console/input.hpp"
 #include "console/key_reader.hpp"
 #include "console/line_editor.hpp"
+#include "console/line_settings.hpp"
 
 #include <string_view>
 
@@ -13,16 +13,16 @@ class delivered_bytes;
 class screen_writer;
 
 // Input from a terminal in key mode: the keys arrive as they are typed,
-// unedited and unechoed. Key reads take them as they come. Word reads take
-// lines that the line editor builds from them, echoing as the terminal's
-// line mode would; a new line is edited only once the last one is used up,
-// and a word ends where its line ends. A word that was left on a line typed
-// for an earlier prompt is shown again after the prompt it answers, so the
-// screen names what the command acts on.
+// unedited and unechoed. Key reads take them as they come, and never see the
+// words left on a line. Word reads take lines that the line editor builds
+// from them, echoing as the terminal's line mode would; a new line is edited
+// only once the last one is used up, and a word ends where its line ends. A
+// word that was left on a line typed for an earlier prompt is shown again
+// after the prompt it answers, so the screen names what the command acts on.
 class keyboard_input final : public input {
 public:
-    keyboard_input(delivered_bytes& in, screen_writer& out, const line_settings& settings)
-        : in_(in), out_(out), keys_(in), editor_(settings) {}
+    keyboard_input(delivered_bytes& delivered, screen_writer& out, const line_settings& settings)
+        : delivered_(delivered), out_(out), keys_(delivered), editor_(settings) {}
 
     key read_key() override;
     bool read_word(word_sink& sink) override;
@@ -36,20 +36,17 @@ private:
     // a terminal left sending them frames a paste with them, and they are
     // neither keys nor text.
     void drop_paste_markers();
-    // Has the line editor build the next line from the keys; false at an end
-    // of file or the end of input.
-    bool edit_line();
-    // Ends an answer on the screen: a word shown again after its prompt, or
-    // a line that an end of file or an end-of-line key ended, is followed
-    // by a line end.
-    void end_answer(bool shown_again);
+    // Has the line editor build the next line from the keys: line_ended or
+    // line_left_open, or end_of_file at an end of file or the end of input.
+    line_editor::outcome edit_line();
+    // Hands what the editor has shown to the screen.
+    void show_echo();
 
-    delivered_bytes& in_;
+    delivered_bytes& delivered_;
     screen_writer& out_;
     key_reader keys_;
     line_editor editor_;
-    std::string_view rest_;  // what word reads have left of the last line edited
-    bool line_open_ = false; // the last line ended has no line end on the screen yet
+    std::string_view rest_; // what word reads have left of the last line edited
 };
 
 } // namespace console

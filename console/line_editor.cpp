@@ -6,12 +6,6 @@ namespace console {
 
 namespace {
 
-// Line mode's controls: C0 and DEL. Bytes from 0x80 up are no controls to
-// it; a UTF-8 character's bytes are shown as they are.
-bool is_control(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F;
-}
-
 // What a word erase takes back, as Linux has it: letters, digits and "_",
 // where a byte from 0xC0 up that line mode counts as a Latin-1 letter (all
 // but the signs 0xD7 and 0xF7) is a UTF-8 character's lead.
@@ -25,16 +19,16 @@ bool is_word_char(unsigned char byte) {
 
 // Without iexten, literal next, reprint and eol2 are plain keys, and so is
 // word erase unless it is the kill key too (see take()).
-line_settings without_extensions(line_settings keys) {
-    if (!keys.extended) {
-        keys.literal_next = keys.reprint = keys.end_of_line_2 = -1;
+line_settings without_extensions(line_settings settings) {
+    if (!settings.extended) {
+        settings.literal_next = settings.reprint = settings.end_of_line_2 = -1;
     }
-    return keys;
+    return settings;
 }
 
 } // namespace
 
-line_editor::line_editor(const line_settings& settings) : keys_(without_extensions(settings)) {}
+line_editor::line_editor(const line_settings& settings) : settings_(without_extensions(settings)) {}
 
 void line_editor::start(const cursor& at) {
     cursor_ = at; // where the line itself starts is taken at its first character
@@ -48,7 +42,7 @@ line_editor::outcome line_editor::take(unsigned char byte) {
     }
     if (literal_) {
         literal_ = false;
-        receive(byte);
+        insert(byte);
         return outcome::editing;
     }
     // In key mode the terminal turns Enter into a line end; a carriage
@@ -60,19 +54,19 @@ line_editor::outcome line_editor::take(unsigned char byte) {
     const int key = byte;
     // Line mode's erase routine tells the erases apart by key, so a kill key
     // that is the word-erase key too erases a word, iexten or not.
-    if (key == keys_.erase) {
+    if (key == settings_.erase) {
         erase_character(byte);
-    } else if (key == keys_.word_erase && (keys_.extended || key == keys_.kill)) {
+    } else if (key == settings_.word_erase && (settings_.extended || key == settings_.kill)) {
         erase_word();
-    } else if (key == keys_.kill) {
+    } else if (key == settings_.kill) {
         kill_line(byte);
-    } else if (key == keys_.literal_next) {
+    } else if (key == settings_.literal_next) {
         literal_ = true;
-        if (keys_.echo_control) {
+        if (settings_.echo_control) {
             echo_raw('^'); // a caret under the cursor until the next key
             echo_raw('\b');
         }
-    } else if (key == keys_.reprint) {
+    } else if (key == settings_.reprint) {
         echo_char(byte);
         echo_raw('\n');
         show(line());
@@ -80,13 +74,13 @@ line_editor::outcome line_editor::take(unsigned char byte) {
         echo_raw('\n');
         line_[length_++] = '\n';
         return outcome::line_ended;
-    } else if (key == keys_.end_of_file) {
-        return length_ == 0 ? outcome::end_of_file : outcome::line_ended;
-    } else if (key == keys_.end_of_line || key == keys_.end_of_line_2) {
-        receive(byte);
-        return outcome::line_ended;
+    } else if (key == settings_.end_of_file) {
+        return length_ == 0 ? outcome::end_of_file : outcome::line_left_open;
+    } else if (key == settings_.end_of_line || key == settings_.end_of_line_2) {
+        insert(byte);
+        return outcome::line_left_open;
     } else {
-        receive(byte);
+        insert(byte);
     }
     return outcome::editing;
 }
@@ -97,7 +91,7 @@ void line_editor::show(std::string_view text) {
     }
 }
 
-void line_editor::receive(unsigned char byte) {
+void line_editor::insert(unsigned char byte) {
     if (length_ == 0) {
         line_start_ = cursor_;
     }
@@ -109,7 +103,7 @@ void line_editor::erase_character(unsigned char key) {
     if (length_ == 0) {
         return;
     }
-    if (!keys_.echo_erase) {
+    if (!settings_.echo_erase) {
         length_ = character_before(length_);
         echo_char(key);
         return;
@@ -133,10 +127,10 @@ void line_editor::kill_line(unsigned char key) {
     if (length_ == 0) {
         return;
     }
-    if (!(keys_.echo_kill && keys_.echo_kill_erase && keys_.echo_erase)) {
+    if (!(settings_.echo_kill && settings_.echo_kill_erase && settings_.echo_erase)) {
         length_ = 0;
         echo_char(key);
-        if (keys_.echo_kill) {
+        if (settings_.echo_kill) {
             echo_raw('\n');
         }
         return;
@@ -145,10 +139,18 @@ void line_editor::kill_line(unsigned char key) {
 }
 
 void line_editor::rub_out_from(std::size_t start) {
+    if (length_ == start) {
+        return;
+    }
     while (length_ > start) {
         const std::size_t end = length_;
         length_ = character_before(end);
         rub_out(length_, end, length_ == start);
+    }
+    if (start == 0) {
+        // Rubbed out to where the line started: what the cell before shows
+        // is known again there.
+        cursor_ = line_start_;
     }
 }
 
@@ -162,28 +164,37 @@ std::size_t line_editor::character_before(std::size_t at) const {
 
 int line_editor::columns(std::size_t at, std::size_t end) const {
     const auto lead = static_cast<unsigned char>(line_[at]);
-    if (is_control(lead)) {
-        const int shown = keys_.echo_control ? 2 : 0; // ^X, or the control itself
-        return shown + columns_of({line_ + at + 1, end - at - 1});
+    const std::string_view after_lead(line_ + at + 1, end - at - 1);
+    if (lead == '\t') {
+        return columns_of(after_lead);
+    }
+    if (ascii_control(lead)) {
+        const int shown = settings_.echo_control ? 2 : 0; // ^X, or the control itself
+        return shown + columns_of(after_lead);
     }
     return columns_of({line_ + at, end - at});
 }
 
-void line_editor::rub_out(std::size_t at, std::size_t end, bool first) {
+void line_editor::rub_out(std::size_t at, std::size_t end, bool leftmost) {
     const std::string_view character(line_ + at, end - at);
+    const int width = columns(at, end);
     if (character[0] == '\t') {
+        rub_out_columns(width); // the bytes that came with the tab, then the tab
         rub_out_tab();
         return;
     }
-    const int width = columns(at, end);
-    if (width == 0) {
+    if (width == 0 && first_char(character).kind == char_kind::printable) {
         // A mark or joiner of no width was drawn onto the cell before it; the
         // cell keeps it until drawn again, unless the erase takes that too.
-        if (first && first_char(character).kind == char_kind::printable) {
+        if (leftmost) {
             redraw_cell_before(at);
         }
         return;
     }
+    rub_out_columns(width);
+}
+
+void line_editor::rub_out_columns(int width) {
     for (int i = 0; i < width; ++i) { // a column at a time, as line mode rubs out ^X
         echo_raw('\b');
         echo_raw(' ');
@@ -198,11 +209,11 @@ void line_editor::rub_out_tab() {
     bool after_tab = false;
     for (std::size_t end = length_; end > 0;) {
         const std::size_t at = character_before(end);
+        shown += columns(at, end);
         if (line_[at] == '\t') {
             after_tab = true;
             break;
         }
-        shown += columns(at, end);
         end = at;
     }
     if (!after_tab) {
@@ -215,8 +226,7 @@ void line_editor::rub_out_tab() {
 
 void line_editor::redraw_cell_before(std::size_t at) {
     // Back over the characters of no width before at, which stay on the cell
-    // too, to the one they were drawn onto: one that takes columns, a tab's
-    // blank, or what stood before the line's start.
+    // too, to the one they were drawn onto.
     std::size_t marks = at;
     while (marks > 0) {
         const std::size_t before = character_before(marks);
@@ -225,29 +235,37 @@ void line_editor::redraw_cell_before(std::size_t at) {
         }
         marks = before;
     }
-    const std::size_t base = marks > 0 ? character_before(marks) : 0;
-    const std::string_view cell = marks == 0            ? line_start_.cell_before()
-                                  : line_[base] == '\t' ? std::string_view(" ")
-                                                        : std::string_view();
-    const int width = cell.empty() && marks > 0 ? columns(base, marks) : columns_of(cell);
-    if (width == 0) {
-        return; // in column 0 the terminal drew them onto nothing
-    }
-    for (int i = 0; i < width; ++i) {
-        echo_raw('\b');
-    }
-    if (cell.empty()) {
-        show({line_ + base, marks - base});
-    } else {
+    if (marks == 0) {
+        // Drawn onto what stood before the line, if it is known; in column
+        // 0 the terminal drew them onto nothing.
+        const std::string_view cell = line_start_.cell_before();
+        for (int i = columns_of(cell); i > 0; --i) {
+            echo_raw('\b');
+        }
         for (const char byte : cell) {
             echo_raw(static_cast<unsigned char>(byte));
+        }
+    } else {
+        const std::size_t base = character_before(marks);
+        const int width = columns(base, marks);
+        if (line_[base] == '\t' && width == 0) {
+            echo_raw('\b'); // the blank the tab left before the cursor
+            echo_raw(' ');
+        } else {
+            // The character itself, or what came with a tab: its last cell
+            // is drawn anew with the rest of it.
+            for (int i = 0; i < width; ++i) {
+                echo_raw('\b');
+            }
+            show(line_[base] == '\t' ? std::string_view(line_ + base + 1, marks - base - 1)
+                                     : std::string_view(line_ + base, marks - base));
         }
     }
     show({line_ + marks, at - marks});
 }
 
 void line_editor::echo_char(unsigned char byte) {
-    if (keys_.echo_control && is_control(byte) && byte != '\t') {
+    if (settings_.echo_control && ascii_control(byte) && byte != '\t') {
         echo_raw('^');
         echo_raw(byte ^ 0x40U);
         return;

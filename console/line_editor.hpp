@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/cursor.hpp"
-#include "console/device.hpp"
+#include "console/line_settings.hpp"
 
 #include <cstddef>
 #include <string_view>
@@ -12,7 +12,7 @@ namespace console {
 // and each edits the line and echoes as line mode echoes it under the
 // terminal's settings. The line keeps what line mode keeps, 4095 bytes and
 // its end; past that each byte first takes the place of the last one, as
-// line mode drops what does not fit. One difference on purpose: an erase
+// line mode drops what does not fit. Two differences on purpose: an erase
 // takes back a whole UTF-8 character whatever the terminal's iutf8 says, so
 // that a Persian letter never loses half of itself; and every rub-out counts
 // a character's columns as the terminal draws it (cursor), where line mode
@@ -23,9 +23,10 @@ public:
     static constexpr std::size_t capacity = 4096;
 
     enum class outcome {
-        editing,    // the line goes on
-        line_ended, // the line is done: line() holds it, with its end if it has one
-        end_of_file // an end of file at the line's start: the read's input has ended
+        editing,        // the line goes on
+        line_ended,     // the line is done, its line end echoed: line() holds it
+        line_left_open, // done by an end of file or an eol key: no line end on the screen
+        end_of_file     // an end of file at the line's start: the read's input has ended
     };
 
     explicit line_editor(const line_settings& settings);
@@ -44,7 +45,8 @@ public:
     void show(std::string_view text);
 
 private:
-    void receive(unsigned char byte);
+    // Puts a typed byte on the line and shows it.
+    void insert(unsigned char byte);
     void erase_character(unsigned char key);
     void erase_word();
     void kill_line(unsigned char key);
@@ -54,11 +56,13 @@ private:
     // Where the character before at starts: continuation bytes go with the
     // byte before them, at the line's start too.
     std::size_t character_before(std::size_t at) const;
-    // The columns the character at [at, end) takes as it was echoed.
+    // The columns the character at [at, end) takes as it was echoed; a tab
+    // counts only the bytes that came with it.
     int columns(std::size_t at, std::size_t end) const;
-    // Rubs out the character at [at, end), just taken back; the first one
-    // of an erase (the one furthest left) may leave a cell to draw again.
-    void rub_out(std::size_t at, std::size_t end, bool first);
+    // Rubs out the character at [at, end), just taken back; the leftmost
+    // one of an erase, the last rubbed out, may leave a cell to draw again.
+    void rub_out(std::size_t at, std::size_t end, bool leftmost);
+    void rub_out_columns(int width);
     void rub_out_tab();
     // Draws again the cell that the characters of no width from at on were
     // drawn onto, without them.
@@ -68,7 +72,7 @@ private:
     // Writes byte to the screen as it is.
     void echo_raw(unsigned char byte);
 
-    line_settings keys_;
+    line_settings settings_;
     cursor cursor_;        // where the echo leaves the cursor
     cursor line_start_;    // where the line's first character was shown
     bool literal_ = false; // the last key was literal next

@@ -13,7 +13,7 @@ class delivered_bytes;
 // each key wait with one line end.
 class piped_input final : public input {
 public:
-    explicit piped_input(delivered_bytes& in) : in_(in), keys_(in) {}
+    explicit piped_input(delivered_bytes& delivered) : delivered_(delivered), keys_(delivered) {}
 
     key read_key() override;
     bool read_word(word_sink& sink) override;
@@ -22,7 +22,7 @@ public:
     void drop_rest_of_line() override;
 
 private:
-    delivered_bytes& in_;
+    delivered_bytes& delivered_;
     key_reader keys_;
 };
 

@@ -8,9 +8,20 @@
 namespace console {
 
 screen_writer::screen_writer(device& dev)
-    : dev_(dev), echo_to_(dev.echo_goes_to_output() ? stream::output : stream::echo),
-      keys_terminal_(dev.input_is_terminal() ? echo_to_ : stream::none),
-      clear_(dev.clear_sequence()) {}
+    : dev_(dev), echo_to_(stream_of(dev.echo_goes())),
+      followed_(dev.input_is_terminal() ? echo_to_ : stream::none), clear_(dev.clear_sequence()) {}
+
+screen_writer::stream screen_writer::stream_of(echo_destination echo) {
+    switch (echo) {
+    case echo_destination::output:
+        return stream::output;
+    case echo_destination::keys_terminal:
+        return stream::echo;
+    case echo_destination::nowhere:
+        break;
+    }
+    return stream::none;
+}
 
 void screen_writer::write(std::string_view text) {
     put(stream::output, text);
@@ -35,7 +46,7 @@ void screen_writer::clear() {
         return;
     }
     put(stream::output, clear_);
-    if (keys_terminal_ == stream::output) {
+    if (followed_ == stream::output) {
         cursor_ = cursor{}; // the clear leaves it in the top-left corner
     }
 }
@@ -48,10 +59,10 @@ void screen_writer::flush() {
 }
 
 void screen_writer::put(stream to, std::string_view bytes) {
-    if (bytes.empty()) {
+    if (to == stream::none || bytes.empty()) {
         return;
     }
-    if (to == keys_terminal_) {
+    if (to == followed_) {
         cursor_.advance(bytes);
     }
     if (to == stream::output) {

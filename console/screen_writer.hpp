@@ -9,14 +9,17 @@
 namespace console {
 
 class device;
+enum class echo_destination;
 
 // The screen as the register writes it: standard output, and the echo of
 // what the operator types, gathered in one buffer and written in large
-// pieces. One rule: what waits in the buffer goes out before the register
-// waits for input, and when the buffer is full. So every prompt is on the
-// screen before the operator answers it, a paste's answers go out in a few
-// large writes, and output and echo reach the screen in the order they were
-// made.
+// pieces. One rule: what waits goes out only when told (the delivered bytes
+// tell it before every wait for input), when the buffer is full, or before
+// bytes for the other stream, and a piece that fits in the buffer is never
+// split between two writes. So a pasted session's screen goes out in a few
+// large writes, output and echo reach the screen in the order they were
+// made, and a screen clear reaches the terminal whole. It also follows the
+// cursor on the keys' terminal, where the line editor starts its lines.
 class screen_writer {
 public:
     static constexpr std::size_t capacity = 65536;
@@ -43,17 +46,20 @@ public:
     cursor where() const { return cursor_; }
 
 private:
+    // Where bytes go: standard output, the keys' terminal on its own, or
+    // nowhere.
     enum class stream { output, echo, none };
 
+    static stream stream_of(echo_destination echo);
     void put(stream to, std::string_view bytes);
     void send(stream to, std::string_view bytes);
 
     device& dev_;
-    const stream echo_to_;               // the echo's stream: standard output's, or its own
-    const stream keys_terminal_;         // what lands on the keys' terminal: none without one
+    const stream echo_to_;               // where the echo goes
+    const stream followed_;              // what lands on the keys' terminal: none without one
     const std::string_view clear_;       // what clears the screen; empty without one
     stream waiting_to_ = stream::output; // where what waits in the buffer goes
-    cursor cursor_;                      // moved by what lands on the keys' terminal
+    cursor cursor_;                      // moved by the followed stream
     bool output_ends_line_ = true;       // standard output so far ends with a line end
     char bytes_[capacity] = {};
     std::size_t used_ = 0;

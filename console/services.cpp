@@ -1,5 +1,6 @@
 #include "console/services.hpp"
 
+#include "console/device.hpp"
 #include "console/digits.hpp"
 #include "console/utf8.hpp"
 
@@ -9,14 +10,14 @@ namespace console {
 
 namespace {
 
-// Copies a word into a field of fixed size, NUL-terminated, and notes when
-// it does not fit.
+// Copies a word into a field of fixed size, NUL-terminated; a word that
+// does not fit leaves the field empty.
 class field_sink final : public word_sink {
 public:
     explicit field_sink(std::span<char> field) : field_(field) {}
 
     void take(std::string_view piece) override {
-        if (piece.empty()) {
+        if (overflow_ || piece.empty()) {
             return;
         }
         if (piece.size() >= field_.size() - length_) {
@@ -26,11 +27,15 @@ public:
         piece.copy(field_.data() + length_, piece.size());
         length_ += piece.size();
     }
-    word_read result() const {
-        if (overflow_) {
-            return {word_status::too_long, 0};
+    // The word taken, stored; or, with no word, the field emptied.
+    word_read finish(bool found) {
+        const bool stored = found && !overflow_;
+        if (!field_.empty()) {
+            field_[stored ? length_ : 0] = '\0';
         }
-        field_[length_] = '\0';
+        if (!stored) {
+            return {found ? word_status::too_long : word_status::end_of_input, 0};
+        }
         return {word_status::word, length_};
     }
 
@@ -47,13 +52,14 @@ class number_sink final : public word_sink {
 public:
     void take(std::string_view piece) override {
         for (const char byte : piece) {
-            take(static_cast<unsigned char>(byte));
+            characters_.add(static_cast<unsigned char>(byte),
+                            [this](std::string_view character) { take_character(character); });
         }
     }
     // The number, or false when the word was something else.
     bool result(std::int16_t& value) const {
         const std::int32_t most = negative_ ? limit : limit - 1;
-        if (!well_formed_ || pending_length_ > 0 || digits_ == 0 || magnitude_ > most) {
+        if (!well_formed_ || characters_.waiting() || !any_digit_ || magnitude_ > most) {
             return false;
         }
         value = static_cast<std::int16_t>(negative_ ? -magnitude_ : magnitude_);
@@ -64,48 +70,27 @@ private:
     static constexpr std::int32_t limit =
         -static_cast<std::int32_t>(std::numeric_limits<std::int16_t>::min());
 
-    // A character may come in two pieces of the word.
-    void take(unsigned char byte) {
-        if (pending_length_ > 0 && !utf8_continuation(byte)) {
-            take_character({pending_, pending_length_}); // cut short
-            pending_length_ = 0;
-        }
-        if (pending_length_ == 0 && utf8_length(byte) < 2) {
-            const char plain = static_cast<char>(byte);
-            take_character({&plain, 1});
-            return;
-        }
-        pending_[pending_length_++] = static_cast<char>(byte);
-        if (pending_length_ == utf8_length(static_cast<unsigned char>(pending_[0]))) {
-            take_character({pending_, pending_length_});
-            pending_length_ = 0;
-        }
-    }
-    void take_character(std::string_view bytes) {
-        const text_char c = first_char(bytes);
-        const int digit =
-            c.kind == char_kind::printable && c.length == bytes.size() ? digit_value(c.point) : -1;
-        const bool sign = characters_ == 0 && (bytes == "+" || bytes == "-");
-        ++characters_;
-        if (sign) {
-            negative_ = bytes == "-";
+    void take_character(std::string_view character) {
+        const int digit = digit_of(character);
+        if (at_start_ && (character == "+" || character == "-")) {
+            negative_ = character == "-";
         } else if (digit >= 0) {
-            ++digits_;
+            any_digit_ = true;
             if (magnitude_ <= limit) { // stops growing once past the limit
                 magnitude_ = magnitude_ * 10 + digit;
             }
         } else {
             well_formed_ = false;
         }
+        at_start_ = false;
     }
 
+    utf8_gatherer characters_; // a character may come in two pieces of the word
+    bool at_start_ = true;
     bool negative_ = false;
     bool well_formed_ = true;
-    std::size_t characters_ = 0;
-    std::size_t digits_ = 0;
+    bool any_digit_ = false;
     std::int32_t magnitude_ = 0;
-    char pending_[4] = {};
-    std::size_t pending_length_ = 0;
 };
 
 } // namespace
@@ -129,17 +114,8 @@ key services::getche() {
 
 word_read services::read_word(std::span<char> field) {
     field_sink sink(field);
-    if (!in_.read_word(sink)) {
-        if (!field.empty()) {
-            field[0] = '\0';
-        }
-        return {word_status::end_of_input, 0};
-    }
-    const word_read got = sink.result();
-    if (got.status == word_status::too_long && !field.empty()) {
-        field[0] = '\0';
-    }
-    return got;
+    const bool found = in_.read_word(sink);
+    return sink.finish(found);
 }
 
 void services::drop_rest_of_line() {

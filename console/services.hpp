@@ -1,7 +1,6 @@
 #pragma once
 
 #include "console/delivered_bytes.hpp"
-#include "console/device.hpp"
 #include "console/key.hpp"
 #include "console/keyboard_input.hpp"
 #include "console/piped_input.hpp"
@@ -13,6 +12,8 @@
 #include <string_view>
 
 namespace console {
+
+class device;
 
 enum class word_status {
     word,        // a whole word, stored NUL-terminated

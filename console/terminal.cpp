@@ -18,7 +18,7 @@ constexpr std::string_view clear_sequence_text = "\x1b[H\x1b[2J";
 // What the signal handlers touch, so it lives outside any object.
 struct terminal_state {
     termios saved;                 // the settings found at start: the constructor
-    termios keys;                  // key mode, the register's own: the constructor
+    termios key_mode;              // the register's own settings: the constructor
     pid_t own_group;               // the program's process group: the constructor
     volatile sig_atomic_t valid;   // the settings are ours to change: constructor, destructor
     volatile sig_atomic_t stopped; // a stop gave the terminal back: the stop handler;
@@ -82,10 +82,11 @@ bool in_key_mode(const termios& now) {
     constexpr tcflag_t local = ICANON | ECHO | ISIG;
     constexpr tcflag_t input = ICRNL | IGNCR | INLCR;
     constexpr tcflag_t output = OPOST | ONLCR;
-    return (now.c_lflag & local) == (state.keys.c_lflag & local) &&
-           (now.c_iflag & input) == (state.keys.c_iflag & input) &&
-           (now.c_oflag & output) == (state.keys.c_oflag & output) &&
-           now.c_cc[VMIN] == state.keys.c_cc[VMIN] && now.c_cc[VTIME] == state.keys.c_cc[VTIME];
+    return (now.c_lflag & local) == (state.key_mode.c_lflag & local) &&
+           (now.c_iflag & input) == (state.key_mode.c_iflag & input) &&
+           (now.c_oflag & output) == (state.key_mode.c_oflag & output) &&
+           now.c_cc[VMIN] == state.key_mode.c_cc[VMIN] &&
+           now.c_cc[VTIME] == state.key_mode.c_cc[VTIME];
 }
 
 // The signal's default action: the program ends with the signal's status,
@@ -259,12 +260,23 @@ void put(int descriptor, std::string_view bytes, bool hang_up_possible) {
     }
 }
 
-// Standard output is the very terminal standard input is.
-bool same_terminal(int a, int b) {
+// The descriptor is /dev/tty, which names the controlling terminal of
+// whoever opened it.
+bool controlling_terminal_by_its_alias(const struct stat& opened) {
+    struct stat alias {};
+    return stat("/dev/tty", &alias) == 0 && opened.st_rdev == alias.st_rdev;
+}
+
+// Output is the very terminal the keys come from: the same device, or
+// /dev/tty where the keys' terminal is the controlling one.
+bool same_terminal(int keys, int output) {
     struct stat first {};
     struct stat second {};
-    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
-           first.st_rdev == second.st_rdev;
+    if (fstat(keys, &first) != 0 || fstat(output, &second) != 0 || !S_ISCHR(second.st_mode)) {
+        return false;
+    }
+    return first.st_rdev == second.st_rdev ||
+           (controlling_terminal_by_its_alias(second) && tcgetsid(keys) == getsid(0));
 }
 
 bool writable(int descriptor) {
@@ -282,6 +294,7 @@ int editing_key(cc_t c) {
 terminal::terminal()
     : input_is_terminal_(isatty(STDIN_FILENO) == 1),
       output_is_terminal_(isatty(STDOUT_FILENO) == 1), shown_(clear_sequence_text) {
+    sigprocmask(SIG_SETMASK, nullptr, &waiting_mask_); // through a pipe, the mask as found
     if (input_is_terminal_) {
         input_is_terminal_ = take_over();
     }
@@ -297,16 +310,17 @@ bool terminal::take_over() {
     if (tcgetattr(STDIN_FILENO, &state.saved) != 0) {
         return false;
     }
-    state.keys = key_settings(state.saved);
+    state.key_mode = key_settings(state.saved);
     state.stopped = 0;
     state.resumed = 0;
     state.valid = 1;
     for_each_ending_signal(
         [](int signal_number) { install(signal_number, end_with_terminal_restored); });
-    put_settings(state.keys);
+    put_settings(state.key_mode);
     output_is_input_ = same_terminal(STDIN_FILENO, STDOUT_FILENO);
-    if (!output_is_input_ && writable(STDIN_FILENO)) {
-        echo_to_ = STDIN_FILENO; // else the echo goes with the output, or nowhere
+    if (!output_is_input_) {
+        echo_goes_ =
+            writable(STDIN_FILENO) ? echo_destination::keys_terminal : echo_destination::nowhere;
     }
     return true;
 }
@@ -365,8 +379,7 @@ bool terminal::wait_for_input(int timeout_ms) {
         after_continue(); // never continued without a terminal: no handler notes it
         pollfd input{STDIN_FILENO, POLLIN, 0};
         const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-        const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout,
-                                input_is_terminal_ ? &waiting_mask_ : nullptr);
+        const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout, &waiting_mask_);
         if (ready >= 0) {
             return ready > 0;
         }
@@ -392,7 +405,7 @@ void terminal::after_continue() {
         return; // a continue without a stop: nothing to put back
     }
     state.stopped = 0;
-    put_settings(state.keys);
+    put_settings(state.key_mode);
     if (output_is_terminal_) {
         put(STDOUT_FILENO, clear_sequence_text, output_is_input_);
         put(STDOUT_FILENO, shown_.shown(), output_is_input_);
@@ -411,8 +424,8 @@ void terminal::write(std::string_view bytes) {
 }
 
 void terminal::echo(std::string_view bytes) {
-    if (echo_to_ >= 0) {
-        put(echo_to_, bytes, true);
+    if (echo_goes_ == echo_destination::keys_terminal) {
+        put(STDIN_FILENO, bytes, true);
     }
 }
 

@@ -23,16 +23,12 @@ public:
 
     bool input_is_terminal() const override { return input_is_terminal_; }
     std::string_view clear_sequence() const override;
-    bool echo_goes_to_output() const override { return !input_is_terminal_ || output_is_input_; }
+    echo_destination echo_goes() const override { return echo_goes_; }
     line_settings line_editing() const override;
     std::size_t read(std::span<char> buffer) override;
     bool readable_within(int timeout_ms) override;
     void write(std::string_view bytes) override;
     void echo(std::string_view bytes) override;
-
-    // The echo is written to standard input's own descriptor: standard
-    // output is not the keys' terminal.
-    bool echoes_to_input() const { return echo_to_ == 0; }
 
 private:
     // Takes the terminal over: its settings saved, the handlers that give
@@ -45,12 +41,12 @@ private:
     // stood; in the background, stopped again until the foreground.
     void after_continue();
 
-    bool input_is_terminal_;
+    bool input_is_terminal_; // the keys come from a terminal taken over
     bool output_is_terminal_;
     bool output_is_input_ = false; // standard output is the keys' terminal itself
-    int echo_to_ = -1;             // where the echo goes that is not in the output, if anywhere
-    sigset_t waiting_mask_{};      // the signal mask while waiting: SIGCONT let through
-    screen_record shown_;          // what the screen shows, to draw it again
+    echo_destination echo_goes_ = echo_destination::output; // on the keys' terminal: fd 0
+    sigset_t waiting_mask_{}; // the signal mask while waiting: SIGCONT let through
+    screen_record shown_;     // what the screen shows, to draw it again
 };
 
 } // namespace console

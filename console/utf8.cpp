@@ -25,7 +25,7 @@ bool second_byte_fits(unsigned char lead, unsigned char second) {
 
 text_char first_char(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x20 || lead == 0x7F) {
+    if (ascii_control(lead)) {
         return {char_kind::control, 1, lead};
     }
     if (lead < 0x80) {
@@ -50,6 +50,9 @@ text_char first_char(std::string_view text) {
 }
 
 std::size_t utf8_length(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
     if (lead >= 0xC2 && lead <= 0xDF) {
         return 2;
     }

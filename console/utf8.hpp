@@ -21,13 +21,58 @@ struct text_char {
 // The character that text starts with; text is not empty.
 text_char first_char(std::string_view text);
 
-// How many bytes a UTF-8 character that starts with lead has; 0 when lead
-// cannot start a multi-byte character.
+// How many bytes a UTF-8 character that starts with lead has: 1 for ASCII,
+// 0 when lead starts no character.
 std::size_t utf8_length(unsigned char lead);
 
 // The byte continues a UTF-8 character: 0x80 to 0xBF.
 inline bool utf8_continuation(unsigned char byte) {
     return (byte & 0xC0U) == 0x80U;
 }
+
+// The controls of ASCII, C0 and DEL, which line mode shows as ^X.
+inline bool ascii_control(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// Gathers the characters of text that comes a byte at a time. One rule:
+// every byte given goes, once, into exactly one piece handed on, in order:
+// a whole character, or a byte that starts none, or the start of one cut
+// short by the byte after it.
+class utf8_gatherer {
+public:
+    // Adds byte and hands each piece it completes to take.
+    template <typename Take> void add(unsigned char byte, Take&& take) {
+        if (length_ > 0 && !utf8_continuation(byte)) {
+            take(pending());
+            length_ = 0;
+        }
+        if (length_ == 0 && utf8_length(byte) < 2) {
+            const char single = static_cast<char>(byte);
+            take(std::string_view(&single, 1));
+            return;
+        }
+        bytes_[length_++] = static_cast<char>(byte);
+        if (length_ == utf8_length(static_cast<unsigned char>(bytes_[0]))) {
+            take(pending());
+            length_ = 0;
+        }
+    }
+    // Hands the start of a character still waiting for its rest to take, as
+    // cut short.
+    template <typename Take> void finish(Take&& take) {
+        if (length_ > 0) {
+            take(pending());
+            length_ = 0;
+        }
+    }
+    bool waiting() const { return length_ > 0; }
+
+private:
+    std::string_view pending() const { return {bytes_, length_}; }
+
+    char bytes_[4] = {};
+    std::size_t length_ = 0;
+};
 
 } // namespace console

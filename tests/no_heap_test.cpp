@@ -3,6 +3,7 @@
 
 #include "app/menu.hpp"
 #include "app/table.hpp"
+#include "console/services.hpp"
 #include "support/byte_device.hpp"
 
 #include <gtest/gtest.h>

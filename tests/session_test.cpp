@@ -1,5 +1,6 @@
 #include "app/menu.hpp"
 #include "app/table.hpp"
+#include "console/services.hpp"
 #include "support/byte_device.hpp"
 #include "support/table_invariants.hpp"
 #include "support/texts.hpp"
@@ -501,6 +502,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "1ab\x12\t\x7f"
                       "c\nx3x9",
                       registered_as("ab^R\nab\t\b\b\b\b\b\bc", "abc")},
+        // What comes with a tab, a stray byte, is rubbed out with it, and
+        // counts toward where a later tab started.
+        terminal_case{"a_stray_byte_after_a_tab_is_rubbed_out_with_it", "1\t\x80\x7fx\nx3x9",
+                      registered_as("\t\x80\b \b\b\b\b\b\b\b\bx", "x")},
+        terminal_case{"a_tab_after_a_stray_byte_after_a_tab",
+                      "1a\t\x80\t\x7f\x7f"
+                      "b\nx3x9",
+                      registered_as("a\t\x80\t\b\b\b\b\b\b\b\b \b\b\b\b\b\b\bb", "ab")},
+        // A line that an end of file ended, its last byte a literal line
+        // end, still gets its line end on the screen.
+        terminal_case{"a_line_ended_by_ctrl_d_after_a_literal_line_end", "1ab\x16\n\x04x3x9",
+                      registered_as("ab^\b^J", "ab")},
         terminal_case{"a_kill_rubs_out_every_column",
                       "1" + wide + zwnj + meem + "\x15" + yeh + "\nx3x9",
                       registered_as(wide + zwnj + meem + "\b \b\b \b\b \b" + yeh, yeh)}),

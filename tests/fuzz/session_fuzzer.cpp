@@ -15,6 +15,7 @@
 
 #include "app/menu.hpp"
 #include "app/table.hpp"
+#include "console/services.hpp"
 #include "support/byte_device.hpp"
 #include "support/table_invariants.hpp"
 

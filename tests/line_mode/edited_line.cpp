@@ -43,7 +43,8 @@ int main() {
         const auto done = editor.take(static_cast<unsigned char>(byte));
         tty.write(editor.echo()); // the echo goes with the output, to the same terminal
         editor.clear_echo();
-        if (done == console::line_editor::outcome::line_ended) {
+        if (done == console::line_editor::outcome::line_ended ||
+            done == console::line_editor::outcome::line_left_open) {
             report(tty, editor.line());
             return 0;
         }

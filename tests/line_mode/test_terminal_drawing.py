@@ -52,6 +52,10 @@ CASES = {
     "erase a mark on a wide letter": ([text(WIDE + ACUTE), ERASE, text("x")], "", PROMPT),
     "erase a non-joiner at the line's start": ([text(ZWNJ), ERASE, text("x")], "", PROMPT),
     "erase a mark drawn onto the prompt": ([text(ACUTE), ERASE, text("x")], "", PROMPT),
+    "erase a mark typed where an erase emptied the line": (
+        [text("x"), ERASE, text(ACUTE), ERASE, text("y")], "", PROMPT),
+    "erase a mark typed where a kill emptied the line": (
+        [text(WIDE + "b"), KILL, text(ACUTE), ERASE, text("y")], "", PROMPT),
     "erase a tab after a wide letter": ([text(WIDE), TAB, ERASE, text("x")], "", PROMPT),
     "erase a tab after a non-joiner": ([text("a" + ZWNJ), TAB, ERASE, text("x")], "", PROMPT),
     "erase a mark after a tab": ([text("a"), TAB, text(ACUTE), ERASE, text("x")], "", PROMPT),

@@ -297,7 +297,7 @@ constexpr call calls[] = {
 
 int main() {
     console::terminal tty;
-    if (!console::confine(tty.echoes_to_input())) {
+    if (!console::confine(tty.echo_goes() == console::echo_destination::keys_terminal)) {
         say(tty, "unconfined\n");
         return 77;
     }

@@ -33,8 +33,10 @@ public:
     std::string_view clear_sequence() const override {
         return how_.output_is_terminal ? std::string_view(texts::clear_screen) : std::string_view();
     }
-    bool echo_goes_to_output() const override {
-        return !how_.input_is_terminal || how_.output_is_terminal;
+    console::echo_destination echo_goes() const override {
+        return !how_.input_is_terminal || how_.output_is_terminal
+                   ? console::echo_destination::output
+                   : console::echo_destination::keys_terminal;
     }
     console::line_settings line_editing() const override { return how_.editing; }
 
