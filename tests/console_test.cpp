@@ -245,7 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"\x1b[15;5~9", "\x1b[15;5~", false, "9"},
         key_case{"\x1b[1;2;3A9", "\x1b[1;2;3A", false, "9"},
         // past eight bytes the key keeps its start and takes it all
-        key_case{"\x1b[1;2;33A9", "\x1b[1;2;33", false, "9"}));
+        key_case{"\x1b[1;2;33A9", "\x1b[1;2;33", false, "9"},
+        // a mouse click, reported as an earlier program left the terminal
+        // set: CSI M and three bytes, a 9 among them, are one key
+        key_case{"\x1b[M 9#9", "\x1b[M 9#", false, "9"},
+        key_case{"\x1b[M\xff\x80\x7f"
+                 "9",
+                 "\x1b[M\xff\x80\x7f", false, "9"},
+        key_case{"\x1b[M 9", "\x1b[M 9", false, ""}));
 
 // A sequence is read up to its final byte, or 64 bytes after its introducer
 // at most: an endless one is cut there, and what follows is keys again.
