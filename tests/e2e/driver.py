@@ -109,7 +109,7 @@ class Session(Screen):
     program, and Ctrl-Z can stop it."""
 
     def __init__(self, settings=None, nonblocking=False, job_control=False, background=False,
-                 ignored=(), blocked=(), output=None):
+                 ignored=(), blocked=(), output=None, typed_ahead=b""):
         """settings: the terminal's settings at the start, as an earlier
         program left them. nonblocking: standard input and output are left
         non-blocking. job_control: the leader acts as a shell when the job
@@ -117,12 +117,15 @@ class Session(Screen):
         until fg() or bg(). background: the job starts in the background, with
         SIGTTOU ignored as some shells leave it. ignored, blocked: signals the
         program starts with ignored or blocked, as a parent can leave them.
-        output: a file that standard output goes to instead of the terminal."""
+        output: a file that standard output goes to instead of the terminal.
+        typed_ahead: keys typed before the program starts, as a shell leaves
+        them in the terminal while it starts it."""
         master, slave = os.openpty()
         super().__init__(master)
         if settings is not None:
             termios.tcsetattr(slave, termios.TCSANOW, settings)
         self.settings_before = termios.tcgetattr(slave)
+        os.write(master, typed_ahead)
         self.options = (nonblocking, job_control, background, tuple(ignored), tuple(blocked),
                         output)
         command_r, self.command = os.pipe()

@@ -315,13 +315,29 @@ class TerminalState(unittest.TestCase):
                     except BaseException:
                         run.kill()
                         raise
-                self.assertEqual(Screen(master).read_bytes(1), b"")
+                Screen(master).quiet()  # nothing was echoed
                 with open(path, "rb") as written:
                     self.assertEqual(written.read(), MENU + b"\n" + ENTER_ID + lines(REGISTERED) +
                                      MENU + b"\n")
             finally:
                 for descriptor in (master, slave, keys):
                     os.close(descriptor)
+
+    def test_output_to_dev_tty_is_the_keys_terminal(self):
+        # /dev/tty names the controlling terminal: output there goes where
+        # the echo does, so the prompt's column counts, a tab after
+        # "Saat e Vorod : " taking one column.
+        with Session(output="/dev/tty") as s:
+            s.expect(SCREEN)
+            s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
+            s.type_line(b"ali", on_terminal(lines(REGISTERED)))
+            s.press(b" ", SCREEN)
+            s.press(b"2", on_terminal(b"2\n" + ENTER_ID))
+            s.type_line(b"ali", TIME_PROMPTS[0])
+            s.press(b"\t\x7f8 0 17 30\n", on_terminal(
+                b"\t\b8 0 17 30\n" + b"".join(p + w + b"\n" for p, w in
+                                             zip(TIME_PROMPTS[1:], (b"0", b"17", b"30"))) +
+                RECORDED))
 
     def test_a_cr_lf_at_a_key_wait_is_two_keys_once_icrnl_is_off(self):
         # Switched off from outside while the register runs: Enter then sends
@@ -348,8 +364,7 @@ class TerminalState(unittest.TestCase):
         os.close(slave)
         shell[0] &= ~termios.ICRNL
         shell[3] &= ~(termios.ICANON | termios.ECHO)
-        with Session(settings=shell) as s:
-            os.write(s.master, b"1ali\rx3")
+        with Session(settings=shell, typed_ahead=b"1ali\rx3") as s:
             s.expect(SCREEN + on_terminal(b"1\n" + ENTER_ID + b"ali\n" + lines(REGISTERED)) +
                      SCREEN + on_terminal(b"3\n" + listing(b"ali")))
 
