@@ -9,11 +9,12 @@ class device;
 class screen_writer;
 
 // The bytes standard input has delivered and nothing has used yet, in the
-// order they arrived. Every read takes from the front: key reads take their
+// order they arrived; every read takes from the front. Key reads take their
 // keys there; at a terminal the line editor builds its lines from there, and
-// through a pipe word and number reads take their bytes there too. One more
-// rule: before it waits for the device, what the screen writer holds goes
-// out, so that the screen shows everything the operator is to answer.
+// through a pipe word and number reads take their bytes there too. It is
+// where the register waits for input, and before each wait it has the
+// screen writer write out what it holds, so that the screen shows
+// everything the operator is to answer.
 class delivered_bytes {
 public:
     static constexpr std::size_t capacity = 16384;
