@@ -408,6 +408,22 @@ TEST(output, to_a_terminal_waits_until_a_read_must_wait) {
     EXPECT_EQ(dev.writes, 1);
 }
 
+// A clear leaves the cursor in the top-left corner, wherever it stood: a
+// tab typed after the clear and a prompt of two columns is rubbed out over
+// six.
+TEST(output, clrscr_puts_the_cursor_in_the_top_left_corner) {
+    byte_device dev("\t\x7fx\n", {.input_is_terminal = true, .output_is_terminal = true});
+    {
+        console::services con(dev);
+        con << "a line of 18 bytes";
+        con.clrscr();
+        con << "ab";
+        char field[20];
+        ASSERT_EQ(con.read_word(field).status, ws::word);
+    }
+    EXPECT_EQ(dev.output, "a line of 18 bytes" + texts::clear_screen + "ab\t\b\b\b\b\b\bx\n");
+}
+
 TEST(output, clrscr_writes_nothing_to_a_pipe) {
     byte_device dev("");
     {

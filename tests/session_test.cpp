@@ -623,4 +623,12 @@ TEST(at_a_terminal, echo_goes_to_the_terminal_and_output_to_standard_output) {
                                  "\n" + enter_id + registered + "\n", "\n"}));
 }
 
+// On a terminal of its own the cursor follows the echo alone: a mark erased
+// at the line's start draws again the menu key echoed before it, not the
+// prompt's colon, which went to standard output.
+TEST(at_a_terminal, with_output_elsewhere_the_cursor_follows_the_echo_alone) {
+    const session s = run("1\u0301\x7fx\nx9", {.input_is_terminal = true});
+    EXPECT_EQ(s.echoed, "1\u0301\b1x\n9");
+}
+
 } // namespace
