@@ -330,7 +330,8 @@ TEST(output, a_number_fits_with_any_room_left_in_the_buffer) {
 }
 
 // Without a screen, clrscr starts a line unless the last byte written, in the
-// buffer or already out of it, was a line end.
+// buffer or already out of it, was a line end; so it does where the keys
+// come from a terminal of their own.
 TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
     struct clear_case {
         std::size_t length; // of the output before clrscr
@@ -343,20 +344,23 @@ TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
         {full, 'x', false}, {full, '\n', false}, {full + 1, 'x', false}, {full + 1, '\n', false},
         {5, 'x', true},     {5, '\n', true},     {full, 'x', true},      {full, '\n', true},
     };
-    for (const clear_case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.length << " " << int{c.last} << " " << c.read_between);
-        const std::string before = filler(c.length, c.last);
-        byte_device dev("k");
-        {
-            console::services con(dev);
-            con << before;
-            if (c.read_between) {
-                ASSERT_TRUE(con.getch().is('k'));
+    for (const bool keys_at_a_terminal : {false, true}) {
+        for (const clear_case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.length << " " << int{c.last} << " "
+                                            << c.read_between << " " << keys_at_a_terminal);
+            const std::string before = filler(c.length, c.last);
+            byte_device dev("k", {.input_is_terminal = keys_at_a_terminal});
+            {
+                console::services con(dev);
+                con << before;
+                if (c.read_between) {
+                    ASSERT_TRUE(con.getch().is('k'));
+                }
+                con.clrscr();
+                con << "menu";
             }
-            con.clrscr();
-            con << "menu";
+            EXPECT_EQ(dev.output, before + (c.last == '\n' ? "" : "\n") + "menu");
         }
-        EXPECT_EQ(dev.output, before + (c.last == '\n' ? "" : "\n") + "menu");
     }
 }
 
