@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         // U+06FA, the letter after the Persian digits; U+065F,
         // the mark before the Arabic-Indic ones
         number_case{"\u06fa", std::nullopt, ""}, number_case{"\u065f", std::nullopt, ""},
-        // a digit cut short, or its second byte alone
+        // a digit cut short, after a digit too, or its second byte alone
         number_case{"\xdb", std::nullopt, ""}, number_case{"\xdb 5", std::nullopt, " 5"},
+        number_case{"1\xdb", std::nullopt, ""}, number_case{"1\xdb 5", std::nullopt, " 5"},
         number_case{"1\xb8", std::nullopt, ""}, number_case{"\xdb\xdb\xb8", std::nullopt, ""},
         // a Persian minus sign is no sign
         number_case{"\u2212\u06f5", std::nullopt, ""}));
