@@ -172,6 +172,7 @@ class MultiByteKeys(unittest.TestCase):
         "function key (SS3)": b"\x1bOP",
         "function key (CSI)": b"\x1b[15~",
         "lone escape": b"\x1b",
+        "lone UTF-8 lead byte": b"\xc3",
     }
 
     def test_one_key_is_one_invalid_selection_and_is_not_echoed(self):
