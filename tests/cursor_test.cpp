@@ -31,7 +31,8 @@ TEST_P(cursor_after, the_bytes_written) {
 INSTANTIATE_TEST_SUITE_P(
     cases, cursor_after,
     testing::Values(cursor_case{"Enter ID:", 9, ":"}, cursor_case{"ab\ncd", 2, "d"},
-                    cursor_case{"abc\rd", 1, "d"}, cursor_case{"ab\b", 1, ""},
+                    cursor_case{"abc\rd", 1, "d"}, cursor_case{"ab\n", 0, ""},
+                    cursor_case{"ab\r", 0, ""}, cursor_case{"ab\b", 1, ""},
                     cursor_case{"\b\b", 0, ""}, cursor_case{"a\t", 8, " "},
                     cursor_case{"abcdefgh\t", 16, " "}, cursor_case{"a\x01\x1b", 1, "a"},
                     // Persian letters one column each; a non-joiner or a mark none, the
