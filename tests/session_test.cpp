@@ -484,6 +484,14 @@ INSTANTIATE_TEST_SUITE_P(
         // prompt's colon.
         terminal_case{"a_mark_at_the_line_start_erased_draws_the_prompt_again",
                       "1\u0301\x7fx\nx3x9", registered_as("\u0301\b:x", "x")},
+        // The marks drawn onto the cell before the one erased stay on it.
+        terminal_case{"a_second_mark_erased_draws_its_letter_with_the_first",
+                      "1e\u0301\u0302\x7fx\nx3x9",
+                      registered_as("e\u0301\u0302\be\u0301x", "e\u0301x")},
+        // A stray continuation byte goes with the control before it: the
+        // erase takes both, and rubs out ^A and the byte's column.
+        terminal_case{"a_control_with_a_stray_byte_after_it_is_rubbed_out_whole",
+                      "1a\x01\x80\x7fx\nx3x9", registered_as("a^A\x80\b \b\b \b\b \bx", "ax")},
         // A word erase over marks that leaves their letter draws it again;
         // marks on a letter it takes go with the letter.
         terminal_case{
@@ -602,6 +610,18 @@ TEST(at_a_terminal, a_kill_without_echoke_starts_the_line_in_column_0) {
     EXPECT_EQ(s.output, terminal_screens({"1\n" + enter_id + "x^U\n\x80\b \b\t\b\b\b\b\b\b\b\by\n" +
                                               registered + "\n",
                                           "9\n"}));
+}
+
+// In column 0 marks are drawn onto nothing: erasing one of them there draws
+// nothing again.
+TEST(at_a_terminal, a_mark_erased_in_column_0_draws_nothing) {
+    console::line_settings keys;
+    keys.echo_kill_erase = false;
+    const session s = run("1x\x15\u0301\u0302\x7fy\nx9",
+                          {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
+    EXPECT_EQ(
+        s.output,
+        terminal_screens({"1\n" + enter_id + "x^U\n\u0301\u0302y\n" + registered + "\n", "9\n"}));
 }
 
 // Without iexten an eol2 key is a plain character, as in line mode.
