@@ -121,6 +121,20 @@ class Suspend(unittest.TestCase):
             s.press(b"3", on_terminal(b"3\n" + listing(b"ali", b"reza")))
 
 
+    def test_a_screen_drawn_again_starts_at_the_last_clear_of_a_write(self):
+        # Keys pasted at once answer two menus: both go out in one write,
+        # and only the last of them is on the screen.
+        with Session() as s:
+            at_key_read(s)
+            s.paste(b"7x7x")
+            s.expect((refused_key(b"7") + SCREEN) * 2)
+            s.wait_reading()
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            s.signal(signal.SIGCONT)
+            s.expect(SCREEN)
+            s.quiet()
+
     def test_a_screen_drawn_again_keeps_its_last_8_kib(self):
         # What the screen shows since the menu was drawn, as the program wrote
         # it (line ends without the carriage returns the terminal adds).
