@@ -380,6 +380,17 @@ TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
     EXPECT_EQ(dev.output, "ab\nc5more");
 }
 
+// A wait for the rest of a key is a wait too: what was written goes out
+// before it.
+TEST(output, goes_out_before_a_wait_for_the_rest_of_a_key) {
+    byte_device dev("a\x1b");
+    console::services con(dev);
+    ASSERT_TRUE(con.getch().is('a'));
+    con << "shown";
+    EXPECT_TRUE(con.getch().is('\x1b'));
+    EXPECT_EQ(dev.output_at_wait, "shown");
+}
+
 // A piece of output goes out whole: one that does not fit in the room left
 // sends what waits first, and one longer than the whole buffer goes out on
 // its own. So a screen clear never reaches the terminal in two parts.

@@ -53,7 +53,10 @@ public:
         return n;
     }
     // The bytes, or their end, are always there at once.
-    bool readable_within(int /*timeout_ms*/) override { return true; }
+    bool readable_within(int /*timeout_ms*/) override {
+        output_at_wait = output;
+        return true;
+    }
     void write(std::string_view bytes) override {
         if (how_.keep_output) {
             output += bytes;
@@ -69,6 +72,7 @@ public:
 
     std::string output;
     std::string echoed;
+    std::string output_at_wait; // output as it stood at the last timed wait
     int reads = 0;
     int writes = 0;
 
