@@ -63,8 +63,12 @@ line_editor::outcome line_editor::take(unsigned char byte) {
     } else if (key == settings_.literal_next) {
         literal_ = true;
         if (settings_.echo_control) {
-            echo_raw('^'); // a caret under the cursor until the next key
+            // A caret under the cursor until the next key: the cursor, and
+            // what the cell before it shows, stay as they were.
+            const cursor under = cursor_;
+            echo_raw('^');
             echo_raw('\b');
+            cursor_ = under;
         }
     } else if (key == settings_.reprint) {
         echo_char(byte);
@@ -236,9 +240,12 @@ void line_editor::redraw_cell_before(std::size_t at) {
         marks = before;
     }
     if (marks == 0) {
-        // Drawn onto what stood before the line, if it is known; in column
-        // 0 the terminal drew them onto nothing.
+        // Drawn onto what stood before the line; in column 0 the terminal
+        // drew them onto nothing.
         const std::string_view cell = line_start_.cell_before();
+        if (cell.empty()) {
+            return;
+        }
         for (int i = columns_of(cell); i > 0; --i) {
             echo_raw('\b');
         }

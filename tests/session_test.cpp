@@ -484,6 +484,10 @@ INSTANTIATE_TEST_SUITE_P(
         // prompt's colon.
         terminal_case{"a_mark_at_the_line_start_erased_draws_the_prompt_again",
                       "1\u0301\x7fx\nx3x9", registered_as("\u0301\b:x", "x")},
+        // The caret literal next shows under the cursor leaves the cell
+        // before it as it was.
+        terminal_case{"a_literal_mark_at_the_line_start_erased_draws_the_prompt_again",
+                      "1\x16\u0301\x7fx\nx3x9", registered_as("^\b\u0301\b:x", "x")},
         // The marks drawn onto the cell before the one erased stay on it.
         terminal_case{"a_second_mark_erased_draws_its_letter_with_the_first",
                       "1e\u0301\u0302\x7fx\nx3x9",

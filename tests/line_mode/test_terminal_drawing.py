@@ -78,6 +78,8 @@ CASES = {
     "reprint, then a wide letter erased": (
         [text(WIDE + WIDE_2), REPRINT, ERASE, text("x")], "", ""),
     "reprint, then a mark erased": ([text("e" + ACUTE), REPRINT, ERASE, text("x")], "", ""),
+    "literal next, a mark at the line's start, erased": (
+        [LITERAL_NEXT, text(ACUTE), ERASE, text("x")], "", PROMPT),
     "literal next, a wide letter, erased": (
         [LITERAL_NEXT, text(WIDE), ERASE, text("x")], "", PROMPT),
     "erase with a Persian digit and a wide letter": (
