@@ -237,6 +237,15 @@ class Session(Screen):
         self.close()
 
 
+def assert_ended_restored(test, s, number):
+    """The program has ended by the signal number, the terminal's settings
+    as they were found."""
+    status = s.wait_exit()
+    test.assertTrue(os.WIFSIGNALED(status), "status %#x" % status)
+    test.assertEqual(os.WTERMSIG(status), number)
+    test.assertEqual(s.settings(), s.settings_before)
+
+
 def at_key_read(s):
     """The first menu is on the screen and the program waits for its key."""
     s.expect(SCREEN)

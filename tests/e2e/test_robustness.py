@@ -5,7 +5,8 @@ import tempfile
 import time
 import unittest
 
-from driver import at_key_read, at_line_read, Session, refused_key, writing
+from driver import (assert_ended_restored, at_key_read, at_line_read, Session, refused_key,
+                    writing)
 from texts import CLEAR, ENTER_ID, MENU, REGISTERED, SCREEN, lines, listing, on_terminal
 
 # Every signal whose default action ends the program.
@@ -17,12 +18,6 @@ ENDING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.S
 
 
 class Signals(unittest.TestCase):
-    def assert_ended_by(self, s, number):
-        status = s.wait_exit()
-        self.assertTrue(os.WIFSIGNALED(status), "status %#x" % status)
-        self.assertEqual(os.WTERMSIG(status), number)
-        self.assertEqual(s.settings(), s.settings_before)
-
     def test_each_ending_signal_restores_the_terminal_and_ends_with_its_status(self):
         for reach in (at_key_read, at_line_read):
             for number in ENDING:
@@ -30,7 +25,7 @@ class Signals(unittest.TestCase):
                     with Session() as s:
                         reach(s)
                         s.signal(number)
-                        self.assert_ended_by(s, number)
+                        assert_ended_restored(self, s, number)
 
     @unittest.skipUnless(platform.machine() == "x86_64", "signals 32 and 33 as on x86-64")
     def test_signals_32_and_33_take_their_default_action(self):
@@ -77,7 +72,7 @@ class Signals(unittest.TestCase):
         with Session() as s:
             at_key_read(s)
             os.write(s.master, b"\x03")
-            self.assert_ended_by(s, signal.SIGINT)
+            assert_ended_restored(self, s, signal.SIGINT)
 
 
 class Suspend(unittest.TestCase):

@@ -12,7 +12,7 @@ from unittest import mock
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import driver  # noqa: E402
-from driver import Session, process_state  # noqa: E402
+from driver import Session, assert_ended_restored, process_state  # noqa: E402
 
 # A program that takes the terminal over, then sets its stack pointer to 0.
 WITHOUT_A_STACK = os.environ.get("ATTENDANCE_WITHOUT_A_STACK",
@@ -37,18 +37,12 @@ class WithoutAStack(unittest.TestCase):
             raise
         return s
 
-    def assert_ended_restored(self, s, number):
-        status = s.wait_exit()
-        self.assertTrue(os.WIFSIGNALED(status), "status %#x" % status)
-        self.assertEqual(os.WTERMSIG(status), number)
-        self.assertEqual(s.settings(), s.settings_before)
-
     def test_an_ending_signal_or_a_fault_restores_the_terminal(self):
         for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV):
             with self.subTest(signal=number), self.spinning() as s:
                 self.assertFalse(s.settings() == s.settings_before)  # in key mode
                 s.signal(number)
-                self.assert_ended_restored(s, number)
+                assert_ended_restored(self, s, number)
 
     def test_a_stop_gives_the_terminal_back_and_so_does_the_end_after_it(self):
         with self.spinning() as s:
@@ -58,7 +52,7 @@ class WithoutAStack(unittest.TestCase):
             s.signal(signal.SIGCONT)
             s.wait_until(lambda: process_state(s.pid) == "R", "the spin again")
             s.signal(signal.SIGINT)
-            self.assert_ended_restored(s, signal.SIGINT)
+            assert_ended_restored(self, s, signal.SIGINT)
 
 
 if __name__ == "__main__":
