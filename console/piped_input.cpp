@@ -14,7 +14,7 @@ key piped_input::read_key() {
 
 bool piped_input::read_word(word_sink& sink) {
     for (;;) {
-        if (delivered_.empty() && !delivered_.receive()) {
+        if (delivered_.peek(-1) < 0) {
             return false; // one look at the end, as another read might wait
         }
         delivered_.drop(whitespace_length(delivered_.kept()));
@@ -36,7 +36,7 @@ bool piped_input::read_word(word_sink& sink) {
 
 void piped_input::drop_rest_of_line() {
     for (;;) {
-        if (delivered_.empty() && !delivered_.receive()) {
+        if (delivered_.peek(-1) < 0) {
             return;
         }
         const std::string_view kept = delivered_.kept();
