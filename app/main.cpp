@@ -1,8 +1,8 @@
 #include "app/menu.hpp"
 #include "app/table.hpp"
-#include "console/sandbox.hpp"
+#include "console/device/sandbox.hpp"
+#include "console/device/terminal.hpp"
 #include "console/services.hpp"
-#include "console/terminal.hpp"
 
 int main() {
     // The terminal and the console services live for the whole run in static

@@ -1,6 +1,6 @@
 #include "app/table.hpp"
 
-#include "console/utf8.hpp"
+#include "console/text/utf8.hpp"
 
 #include <algorithm>
 

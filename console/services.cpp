@@ -1,8 +1,8 @@
 #include "console/services.hpp"
 
-#include "console/device.hpp"
-#include "console/digits.hpp"
-#include "console/utf8.hpp"
+#include "console/device/device.hpp"
+#include "console/text/digits.hpp"
+#include "console/text/utf8.hpp"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "console/delivered_bytes.hpp"
-#include "console/key.hpp"
-#include "console/keyboard_input.hpp"
-#include "console/piped_input.hpp"
-#include "console/screen_writer.hpp"
+#include "console/keys/delivered_bytes.hpp"
+#include "console/keys/key.hpp"
+#include "console/keys/keyboard_input.hpp"
+#include "console/keys/piped_input.hpp"
+#include "console/screen/screen_writer.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // wide East Asian characters and emoji, controls, and the points on both
 // sides of the tables' interval ends.
 
-#include "console/char_width.hpp"
-#include "console/char_width_table.hpp"
+#include "console/text/char_width.hpp"
+#include "console/text/char_width_table.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where the cursor stands after bytes written from a line's start, as a
 // terminal draws them, and what the cell before it shows.
 
-#include "console/cursor.hpp"
+#include "console/screen/cursor.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // hexadecimal, or "<<<end of file>>>". The line mode test types the same
 // keys into the terminal's own line mode and compares.
 
-#include "console/line_editor.hpp"
-#include "console/terminal.hpp"
+#include "console/device/terminal.hpp"
+#include "console/keys/line_editor.hpp"
 #include "support/texts.hpp"
 
 #include <string_view>

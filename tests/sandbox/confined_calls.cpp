@@ -4,8 +4,8 @@
 // terminal code makes. The register's own code offers no way to make the
 // first kind, so this program stands in for it.
 
-#include "console/sandbox.hpp"
-#include "console/terminal.hpp"
+#include "console/device/sandbox.hpp"
+#include "console/device/terminal.hpp"
 
 #include <algorithm>
 #include <cerrno>

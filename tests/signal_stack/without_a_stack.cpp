@@ -2,7 +2,7 @@
 // stack away: the stack pointer goes to 0, and it spins. A signal that comes
 // now finds no stack to run a handler on but the handlers' own.
 
-#include "console/terminal.hpp"
+#include "console/device/terminal.hpp"
 
 int main() {
     static console::terminal tty;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/device.hpp"
+#include "console/device/device.hpp"
 #include "support/texts.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "console/line_editor.hpp"
+#include "console/keys/line_editor.hpp"
 
-#include "console/utf8.hpp"
+#include "console/text/utf8.hpp"
 
 namespace console {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/cursor.hpp"
-#include "console/line_settings.hpp"
+#include "console/device/line_settings.hpp"
+#include "console/screen/cursor.hpp"
 
 #include <cstddef>
 #include <string_view>

@@ -19,7 +19,7 @@ import sys
 import unicodedata
 
 HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "char_width_table.hpp")
-COMMAND = "python3 console/char_width_table.py"
+COMMAND = "python3 console/text/char_width_table.py"
 LAST_POINT = 0x10FFFF
 COLUMN_LIMIT = 100  # the column limit in .clang-format
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "console/input.hpp"
-#include "console/key_reader.hpp"
-#include "console/line_editor.hpp"
-#include "console/line_settings.hpp"
+#include "console/device/line_settings.hpp"
+#include "console/keys/input.hpp"
+#include "console/keys/key_reader.hpp"
+#include "console/keys/line_editor.hpp"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
-#include "console/delivered_bytes.hpp"
+#include "console/keys/delivered_bytes.hpp"
 
-#include "console/device.hpp"
-#include "console/screen_writer.hpp"
+#include "console/device/device.hpp"
+#include "console/screen/screen_writer.hpp"
 
 #include <cstring>
 

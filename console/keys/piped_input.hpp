@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/input.hpp"
-#include "console/key_reader.hpp"
+#include "console/keys/input.hpp"
+#include "console/keys/key_reader.hpp"
 
 namespace console {
 

@@ -1,6 +1,6 @@
-#include "console/char_width.hpp"
+#include "console/text/char_width.hpp"
 
-#include "console/char_width_table.hpp"
+#include "console/text/char_width_table.hpp"
 
 #include <algorithm>
 #include <cstddef>

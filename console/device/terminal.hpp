@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/device.hpp"
-#include "console/screen_record.hpp"
+#include "console/device/device.hpp"
+#include "console/device/screen_record.hpp"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "console/terminal.hpp"
+#include "console/device/terminal.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "console/cursor.hpp"
+#include "console/screen/cursor.hpp"
 
-#include "console/char_width.hpp"
+#include "console/text/char_width.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/sandbox.hpp"
+#include "console/device/sandbox.hpp"
 
 // The filter names x86_64 system calls by number: elsewhere the program runs
 // unconfined rather than guess. So it does in the sanitizer and fuzz builds,

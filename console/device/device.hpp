@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/line_settings.hpp"
+#include "console/device/line_settings.hpp"
 
 #include <cstddef>
 #include <span>

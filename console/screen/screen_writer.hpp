@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/cursor.hpp"
+#include "console/screen/cursor.hpp"
 
 #include <cstddef>
 #include <cstdint>

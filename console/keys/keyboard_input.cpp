@@ -1,7 +1,7 @@
-#include "console/keyboard_input.hpp"
+#include "console/keys/keyboard_input.hpp"
 
-#include "console/delivered_bytes.hpp"
-#include "console/screen_writer.hpp"
+#include "console/keys/delivered_bytes.hpp"
+#include "console/screen/screen_writer.hpp"
 
 namespace console {
 

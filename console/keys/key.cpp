@@ -1,7 +1,7 @@
-#include "console/key.hpp"
+#include "console/keys/key.hpp"
 
-#include "console/digits.hpp"
-#include "console/utf8.hpp"
+#include "console/text/digits.hpp"
+#include "console/text/utf8.hpp"
 
 namespace console {
 

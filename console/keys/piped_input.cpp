@@ -1,6 +1,6 @@
-#include "console/piped_input.hpp"
+#include "console/keys/piped_input.hpp"
 
-#include "console/delivered_bytes.hpp"
+#include "console/keys/delivered_bytes.hpp"
 
 namespace console {
 

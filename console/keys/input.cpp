@@ -1,4 +1,4 @@
-#include "console/input.hpp"
+#include "console/keys/input.hpp"
 
 #include <algorithm>
 

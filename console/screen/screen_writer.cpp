@@ -1,6 +1,6 @@
-#include "console/screen_writer.hpp"
+#include "console/screen/screen_writer.hpp"
 
-#include "console/device.hpp"
+#include "console/device/device.hpp"
 
 #include <charconv>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "console/digits.hpp"
+#include "console/text/digits.hpp"
 
-#include "console/utf8.hpp"
+#include "console/text/utf8.hpp"
 
 namespace console {
 

@@ -1,7 +1,7 @@
-#include "console/key_reader.hpp"
+#include "console/keys/key_reader.hpp"
 
-#include "console/delivered_bytes.hpp"
-#include "console/utf8.hpp"
+#include "console/keys/delivered_bytes.hpp"
+#include "console/text/utf8.hpp"
 
 namespace console {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/key.hpp"
+#include "console/keys/key.hpp"
 
 namespace console {
 

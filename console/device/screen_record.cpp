@@ -1,4 +1,4 @@
-#include "console/screen_record.hpp"
+#include "console/device/screen_record.hpp"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/utf8.hpp"
+#include "console/text/utf8.hpp"
 
 #include <cstddef>
 #include <string_view>
