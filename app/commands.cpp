@@ -1,20 +1,20 @@
 #include "app/commands.hpp"
 
+#include "console/screen/text_line.hpp"
 #include "console/services.hpp"
 
 namespace {
 
-using console::endl;
-
-// A refused command writes why and drops the words left on its input line,
-// so that they answer no later prompt; the line end stays for the key wait.
+// A refused command writes why, a whole line, and drops the words left on
+// its input line, so that they answer no later prompt; the line end stays
+// for the key wait.
 void refuse(console::services& con, std::string_view why) {
-    con << why << endl;
+    con << why;
     con.drop_rest_of_line();
 }
 
 // Asks for an ID and finds the employee who has it; refuses an ID that
-// nobody has, an overlong one, or none at all with "ID not found".
+// nobody has, an overlong one, or none at all with "ID not found\n".
 cclerk* look_up(employee_table& table, console::services& con) {
     con << "Enter ID:";
     char id[cclerk::id_size];
@@ -24,7 +24,7 @@ cclerk* look_up(employee_table& table, console::services& con) {
         found = table.find({id, typed.length});
     }
     if (found == nullptr) {
-        refuse(con, "ID not found");
+        refuse(con, "ID not found\n");
     }
     return found;
 }
@@ -32,17 +32,17 @@ cclerk* look_up(employee_table& table, console::services& con) {
 std::string_view registration_refusal(refusal why) {
     switch (why) {
     case refusal::table_full:
-        return "Employee table is full.";
+        return "Employee table is full.\n";
     case refusal::id_exists:
-        return "ID already exists.";
+        return "ID already exists.\n";
     case refusal::id_control:
-        return "ID may not contain control characters.";
+        return "ID may not contain control characters.\n";
     case refusal::id_not_utf8:
-        return "ID is not valid UTF-8.";
+        return "ID is not valid UTF-8.\n";
     case refusal::id_invisible:
-        return "ID may not contain blanks or invisible characters.";
+        return "ID may not contain blanks or invisible characters.\n";
     case refusal::id_length:
-        return "ID is too long (at most 19 bytes).";
+        return "ID is too long (at most 19 bytes).\n";
     case refusal::none:
         break;
     }
@@ -66,7 +66,7 @@ void register_employee(employee_table& table, console::services& con) {
     const console::word_read typed = con.read_word(id);
     switch (typed.status) {
     case console::word_status::end_of_input:
-        con << "No ID entered." << endl;
+        con << "No ID entered.\n";
         return;
     case console::word_status::too_long:
         refuse(con, registration_refusal(refusal::id_length));
@@ -78,7 +78,7 @@ void register_employee(employee_table& table, console::services& con) {
         refuse(con, registration_refusal(why));
         return;
     }
-    con << "Darj shod" << endl;
+    con << "Darj shod\n";
 }
 
 void record_day(employee_table& table, console::services& con) {
@@ -87,7 +87,7 @@ void record_day(employee_table& table, console::services& con) {
         return;
     }
     if (clerk->days_full()) {
-        refuse(con, "Day list is full.");
+        refuse(con, "Day list is full.\n");
         return;
     }
     std::int16_t vhour = 0;
@@ -97,7 +97,7 @@ void record_day(employee_table& table, console::services& con) {
     if (!ask_time(con, "Saat e Vorod : ", vhour) || !ask_time(con, "Daghighe e Vorod : ", vmin) ||
         !ask_time(con, "Saat e Khoroj : ", khhour) ||
         !ask_time(con, "Daghighe e Khoroj : ", khmin)) {
-        refuse(con, "Invalid number.");
+        refuse(con, "Invalid number.\n");
         return;
     }
     clerk->add_day(vhour, vmin, khhour, khmin);
@@ -107,7 +107,9 @@ void record_day(employee_table& table, console::services& con) {
 void list_employees(const employee_table& table, console::services& con) {
     con << "ID karmandan\n============\n";
     for (std::int16_t i = 0; i < table.count(); ++i) {
-        con << i << ")" << table.clerk(i).id << endl;
+        console::text_line line;
+        line << i << ")" << table.clerk(i).id << "\n";
+        con << line.text();
     }
 }
 
@@ -118,7 +120,7 @@ void list_days(employee_table& table, console::services& con) {
     }
     for (std::int16_t j = 0; j < clerk->day_count(); ++j) {
         clerk->day(j).show(con);
-        con << endl;
+        con << console::endl;
     }
 }
 
@@ -128,5 +130,7 @@ void show_karkard(employee_table& table, console::services& con) {
         return;
     }
     const std::int32_t min = clerk->karkard();
-    con << "Karkard = " << min / 60 << ":" << min % 60 << endl;
+    console::text_line total;
+    total << "Karkard = " << min / 60 << ":" << min % 60 << "\n";
+    con << total.text();
 }

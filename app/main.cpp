@@ -1,20 +1,35 @@
 #include "app/menu.hpp"
 #include "app/table.hpp"
+#include "console/device/plain_streams.hpp"
 #include "console/device/sandbox.hpp"
 #include "console/device/terminal.hpp"
-#include "console/services.hpp"
+#include "console/wiring.hpp"
 
-int main() {
-    // The terminal and the console services live for the whole run in static
-    // storage, owned here alone: their buffers, over a hundred KiB, stay off
-    // a stack that may be small.
-    static console::terminal tty;
-    // From the first menu on, the register only reads its keys, writes its
-    // screen, handles its signals and ends; where confinement cannot be had
-    // it runs on unconfined.
-    console::confine(tty.echo_goes() == console::echo_destination::keys_terminal);
-    static console::services con(tty);
-    employee_table table;
-    run_menu(table, con);
+namespace {
+
+// Runs the register over its device: from the first menu on it only reads
+// its keys, writes its screen, handles its signals and ends, and where
+// confinement cannot be had it runs on unconfined. The console and the
+// employee table live for the whole run in static storage, where their
+// buffers, over a hundred KiB, stay untouched until written and off a stack
+// that may be small.
+int run(console::device& dev) {
+    console::confine(dev.echo_goes() == console::destination::keys_terminal);
+    static console::wiring con(dev);
+    static employee_table table;
+    run_menu(table, con.services());
     return 0;
+}
+
+} // namespace
+
+// The device is chosen once, here: the keys come from a terminal, which the
+// register takes over, or from plain streams.
+int main() {
+    if (console::terminal::on_standard_input()) {
+        static console::terminal keys_terminal;
+        return run(keys_terminal);
+    }
+    static console::plain_streams streams;
+    return run(streams);
 }

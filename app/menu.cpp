@@ -18,8 +18,8 @@ void draw_menu(console::services& con) {
 }
 
 // The commands by the digit of their key, as typed in any of its scripts.
-void run_command(const console::key& ch, employee_table& table, console::services& con) {
-    switch (ch.digit()) {
+void run_command(int digit, employee_table& table, console::services& con) {
+    switch (digit) {
     case 1:
         register_employee(table, con);
         break;
@@ -36,7 +36,7 @@ void run_command(const console::key& ch, employee_table& table, console::service
         show_karkard(table, con);
         break;
     default:
-        con << "Invalid Selection." << console::endl;
+        con << "Invalid Selection.\n";
         break;
     }
 }
@@ -48,10 +48,11 @@ void run_menu(employee_table& table, console::services& con) {
         draw_menu(con);
         const console::key ch = con.getche();
         con << console::endl;
-        if (ch.ended() || ch.digit() == 9) {
+        const int digit = ch.digit();
+        if (ch.ended() || digit == 9) {
             return;
         }
-        run_command(ch, table, con);
+        run_command(digit, table, con);
         if (con.getch().ended()) {
             return;
         }

@@ -3,7 +3,7 @@
 
 #include "app/menu.hpp"
 #include "app/table.hpp"
-#include "console/services.hpp"
+#include "console/wiring.hpp"
 #include "support/byte_device.hpp"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,8 @@ void number_read(benchmark::State& state) {
     const std::string text = numbers_text();
     for (auto _ : state) {
         byte_device dev(text);
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         std::int16_t value = 0;
         long sum = 0;
         while (con.read_number(value) == console::number_status::number) {
@@ -72,7 +73,8 @@ void word_read(benchmark::State& state) {
     const std::string text = words_text();
     for (auto _ : state) {
         byte_device dev(text);
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         char field[20];
         std::size_t total = 0;
         for (auto got = con.read_word(field); got.status == console::word_status::word;
@@ -124,7 +126,8 @@ std::string session_output(const std::string& input) {
     byte_device dev(input);
     employee_table table;
     {
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         run_menu(table, con);
     }
     return dev.output;
@@ -135,7 +138,8 @@ void session(benchmark::State& state) {
     for (auto _ : state) {
         byte_device dev(input, {.keep_output = false});
         employee_table table;
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         run_menu(table, con);
         benchmark::DoNotOptimize(table);
     }

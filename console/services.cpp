@@ -1,6 +1,6 @@
 #include "console/services.hpp"
 
-#include "console/device/device.hpp"
+#include "console/keys/input.hpp"
 #include "console/text/digits.hpp"
 #include "console/text/utf8.hpp"
 
@@ -94,11 +94,6 @@ private:
 };
 
 } // namespace
-
-services::services(device& dev)
-    : out_(dev), delivered_(dev, out_), keyboard_(delivered_, out_, dev.line_editing()),
-      pipe_(delivered_),
-      in_(dev.input_is_terminal() ? static_cast<input&>(keyboard_) : static_cast<input&>(pipe_)) {}
 
 key services::getch() {
     return in_.read_key();

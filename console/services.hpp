@@ -1,9 +1,6 @@
 #pragma once
 
-#include "console/keys/delivered_bytes.hpp"
 #include "console/keys/key.hpp"
-#include "console/keys/keyboard_input.hpp"
-#include "console/keys/piped_input.hpp"
 #include "console/screen/screen_writer.hpp"
 
 #include <cstddef>
@@ -13,7 +10,7 @@
 
 namespace console {
 
-class device;
+class input;
 
 enum class word_status {
     word,        // a whole word, stored NUL-terminated
@@ -32,21 +29,17 @@ enum class number_status {
     end_of_input  // no word before the end of input
 };
 
-// Passed to operator<< to end the line, like std::endl.
-struct line_end {};
-inline constexpr line_end endl{};
+// Written to end a line, like std::endl.
+inline constexpr std::string_view endl = "\n";
 
 // The console services the register runs on: the screen, the keyboard and
-// the standard streams, over one device. Whether the keys come from a
-// terminal or a pipe is settled when the services are built: at a terminal
-// the register edits its own lines, through a pipe every read takes the next
-// bytes in order. Output waits in the screen writer until a read is about to
-// wait, so every prompt is visible before the program waits for an answer.
-// Reads never fail for good: each one reports what it found, and the next
-// read takes fresh input.
+// the standard streams. Output waits in the screen writer until a read is
+// about to wait, so every prompt is visible before the program waits for an
+// answer. Reads never fail for good: each one reports what it found, and the
+// next read takes fresh input.
 class services {
 public:
-    explicit services(device& dev);
+    services(screen_writer& out, input& in) : out_(out), in_(in) {}
     services(const services&) = delete;
     services& operator=(const services&) = delete;
     ~services() = default;
@@ -56,15 +49,11 @@ public:
     // As getch(), and shows the key where it is a character.
     key getche();
 
+    // Writes text to standard output, as one piece.
     services& operator<<(std::string_view text) {
         out_.write(text);
         return *this;
     }
-    services& operator<<(std::int32_t value) {
-        out_.write(value);
-        return *this;
-    }
-    services& operator<<(line_end /*end*/) { return *this << "\n"; }
 
     // Skips whitespace and reads one word into field, NUL-terminated; the
     // whitespace after the word stays unread.
@@ -76,11 +65,8 @@ public:
     void drop_rest_of_line();
 
 private:
-    screen_writer out_;
-    delivered_bytes delivered_;
-    keyboard_input keyboard_;
-    piped_input pipe_;
-    input& in_; // one of the two, for the whole run
+    screen_writer& out_;
+    input& in_;
 };
 
 } // namespace console

@@ -1,5 +1,6 @@
 #include "records/ctaradod.hpp"
 
+#include "console/screen/text_line.hpp"
 #include "console/services.hpp"
 
 ctaradod::~ctaradod() {
@@ -14,10 +15,8 @@ void ctaradod::set(std::int16_t vhour, std::int16_t vmin, std::int16_t khhour, s
 }
 
 void ctaradod::show(console::services& out) const {
-    out << "Vorod: " << vorod_hour << ":" << vorod_min << "    Khoroj: " << khoroj_hour << ":"
+    console::text_line day;
+    day << "Vorod: " << vorod_hour << ":" << vorod_min << "    Khoroj: " << khoroj_hour << ":"
         << khoroj_min << "  ";
-}
-
-std::int32_t ctaradod::karkard() const {
-    return (std::int32_t{khoroj_hour} - vorod_hour) * 60 + khoroj_min - vorod_min;
+    out << day.text();
 }

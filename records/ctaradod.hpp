@@ -21,7 +21,9 @@ public:
     // Writes the day as "Vorod: 8:5    Khoroj: 17:30  ", without a line end.
     void show(console::services& out) const;
     // Minutes worked on the day; negative when the exit precedes the entry.
-    std::int32_t karkard() const;
+    std::int32_t karkard() const {
+        return (std::int32_t{khoroj_hour} - vorod_hour) * 60 + khoroj_min - vorod_min;
+    }
 
 private:
     std::int16_t vorod_hour = 0;

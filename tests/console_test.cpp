@@ -1,4 +1,5 @@
-#include "console/services.hpp"
+#include "console/screen/text_line.hpp"
+#include "console/wiring.hpp"
 #include "support/byte_device.hpp"
 #include "support/texts.hpp"
 
@@ -33,7 +34,8 @@ class number_read : public testing::TestWithParam<number_case> {};
 TEST_P(number_read, takes_one_decimal_word) {
     const number_case& c = GetParam();
     byte_device dev(c.input);
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     std::int16_t value = 1234;
     const console::number_status status = con.read_number(value);
     if (c.value) {
@@ -92,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(number_read, reports_the_end_of_input) {
     for (const char* input : {"", " \n\t\n"}) {
         byte_device dev(input);
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         std::int16_t value = 3;
         EXPECT_EQ(con.read_number(value), console::number_status::end_of_input) << input;
         EXPECT_EQ(value, 3);
@@ -103,7 +106,8 @@ TEST(number_read, reports_the_end_of_input) {
 // operator, so a read that meets the end must look only once.
 TEST(stream_read, looks_at_the_end_of_input_once) {
     byte_device dev(" \n");
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     char field[20];
     EXPECT_EQ(con.read_word(field).status, console::word_status::end_of_input);
     EXPECT_EQ(dev.reads, 2); // the blank line, then the end
@@ -128,7 +132,8 @@ class word_read : public testing::TestWithParam<word_case> {};
 TEST_P(word_read, takes_one_word_into_a_20_byte_field) {
     const word_case& c = GetParam();
     byte_device dev(c.input);
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     char field[20];
     const console::word_read got = con.read_word(field);
     EXPECT_EQ(got.status, c.status);
@@ -152,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(word_read, consumes_a_huge_word_in_a_fixed_buffer) {
     const std::string huge = std::string(1 << 20, 'w') + " tail";
     byte_device dev(huge);
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     char field[20];
     EXPECT_EQ(con.read_word(field).status, ws::too_long);
     EXPECT_EQ(unread(con), " tail");
@@ -162,7 +168,8 @@ TEST(word_read, consumes_a_huge_word_in_a_fixed_buffer) {
 // answer the key wait, and what follows it is untouched.
 TEST(drop_rest_of_line, drops_the_words_left_and_keeps_the_line_end) {
     byte_device dev("abc def ghi\nnext line\n");
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     std::int16_t value = 0;
     ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
     con.drop_rest_of_line();
@@ -171,7 +178,8 @@ TEST(drop_rest_of_line, drops_the_words_left_and_keeps_the_line_end) {
 
 TEST(drop_rest_of_line, at_a_line_end_drops_nothing) {
     byte_device dev("ali\nnext\n");
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     char field[20];
     ASSERT_EQ(con.read_word(field).status, ws::word);
     con.drop_rest_of_line(); // only the line end after ali is left: it stays
@@ -182,7 +190,8 @@ TEST(drop_rest_of_line, at_a_line_end_drops_nothing) {
 TEST(drop_rest_of_line, crosses_buffer_refills_of_a_long_line) {
     const std::string input = "x " + std::string(200000, 'y') + "\nafter";
     byte_device dev(input);
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     std::int16_t value = 0;
     ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
     con.drop_rest_of_line();
@@ -208,7 +217,8 @@ TEST_P(key_read, takes_one_whole_key) {
     for (const bool terminal : {false, true}) {
         SCOPED_TRACE(terminal ? "terminal" : "pipe");
         byte_device dev(c.input, {.input_is_terminal = terminal});
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         const console::key k = con.getch();
         EXPECT_EQ(k.bytes(), c.key);
         EXPECT_EQ(k.shows_a_character(), c.shows);
@@ -266,7 +276,8 @@ TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
         SCOPED_TRACE(c.parameters);
         const std::string input = "\x1b[" + std::string(c.parameters, '1') + "A9";
         byte_device dev(input);
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         const console::key k = con.getch();
         EXPECT_EQ(k.bytes(), "\x1b[111111");
         EXPECT_FALSE(k.ended());
@@ -277,7 +288,8 @@ TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
 
 TEST(key_read, from_a_terminal_skips_the_words_left_in_the_stream) {
     byte_device dev("ali reza\nk\xc3\xa9", {.input_is_terminal = true});
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     char field[20];
     ASSERT_EQ(con.read_word(field).status, ws::word);
     EXPECT_STREQ(field, "ali");
@@ -290,44 +302,42 @@ TEST(key_read, from_a_terminal_skips_the_words_left_in_the_stream) {
 
 TEST(key_read, reports_the_end_of_input) {
     byte_device dev("");
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     EXPECT_TRUE(con.getch().ended());
     EXPECT_TRUE(con.getche().ended());
     EXPECT_EQ(dev.output, "");
 }
 
-TEST(output, writes_numbers_in_plain_decimal) {
-    byte_device dev("");
-    {
-        console::services con(dev);
-        for (const std::int32_t value :
-             {0, 9, 10, 99, 100, 999, 1000, -5, -9, -10, -99, -100, 32767, INT32_MIN, INT32_MAX}) {
-            con << value << " ";
-        }
+TEST(text_line, writes_numbers_in_plain_decimal) {
+    console::text_line line;
+    for (const std::int32_t value : {0, 9, 10, 99, 100, 999, 1000, -5, -9, -10, -99, 32767}) {
+        line << value << " ";
     }
-    EXPECT_EQ(dev.output,
-              "0 9 10 99 100 999 1000 -5 -9 -10 -99 -100 32767 -2147483648 2147483647 ");
+    line << INT32_MIN << "|" << INT32_MAX;
+    EXPECT_EQ(line.text(), "0 9 10 99 100 999 1000 -5 -9 -10 -99 32767 -2147483648|2147483647");
+}
+
+// A piece that does not fit in what is left of a line is left out whole,
+// text or number; what fits after it still goes on.
+TEST(text_line, leaves_out_whole_a_piece_that_does_not_fit) {
+    for (std::size_t room = 0; room <= 12; ++room) {
+        SCOPED_TRACE(room);
+        const std::string before(console::text_line::capacity - room, 'x');
+        console::text_line line;
+        line << before << INT32_MIN << "abcdefghijkl"
+             << "|";
+        const std::string number = room >= 11 ? "-2147483648" : "";
+        const std::string text = room - number.size() >= 12 ? "abcdefghijkl" : "";
+        const std::string bar = room - number.size() - text.size() >= 1 ? "|" : "";
+        EXPECT_EQ(line.text(), before + number + text + bar);
+    }
 }
 
 // Output of the given length, all x but its last byte.
 std::string filler(std::size_t length, char last = 'x') {
     std::string text(length - 1, 'x');
     return text + last;
-}
-
-// A number goes whole into a buffer whatever room is left in it, the widest
-// one too, through the last byte of the buffer and past it.
-TEST(output, a_number_fits_with_any_room_left_in_the_buffer) {
-    for (std::size_t room = 0; room <= 12; ++room) {
-        SCOPED_TRACE(room);
-        const std::string before = filler(console::screen_writer::capacity - room);
-        byte_device dev("");
-        {
-            console::services con(dev);
-            con << before << INT32_MIN << "|";
-        }
-        EXPECT_EQ(dev.output, before + "-2147483648|");
-    }
 }
 
 // Without a screen, clrscr starts a line unless the last byte written, in the
@@ -352,7 +362,8 @@ TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
             const std::string before = filler(c.length, c.last);
             byte_device dev("k", {.input_is_terminal = keys_at_a_terminal});
             {
-                console::services con(dev);
+                console::wiring wired(dev);
+                console::services& con = wired.services();
                 con << before;
                 if (c.read_between) {
                     ASSERT_TRUE(con.getch().is('k'));
@@ -369,22 +380,24 @@ TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
 // has to wait for input; then everything written before it is out.
 TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
     byte_device dev("x");
-    console::services con(dev);
-    con << "ab" << console::endl << "c" << 5;
+    console::wiring wired(dev);
+    console::services& con = wired.services();
+    con << "ab" << console::endl << "c";
     EXPECT_EQ(dev.writes, 0);
     EXPECT_TRUE(con.getch().is('x')); // refills the empty input buffer: flushes first
-    EXPECT_EQ(dev.output, "ab\nc5");
+    EXPECT_EQ(dev.output, "ab\nc");
     EXPECT_EQ(dev.writes, 1);
     con << "more";
     EXPECT_TRUE(con.getch().ended());
-    EXPECT_EQ(dev.output, "ab\nc5more");
+    EXPECT_EQ(dev.output, "ab\ncmore");
 }
 
 // A wait for the rest of a key is a wait too: what was written goes out
 // before it.
 TEST(output, goes_out_before_a_wait_for_the_rest_of_a_key) {
     byte_device dev("a\x1b");
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     ASSERT_TRUE(con.getch().is('a'));
     con << "shown";
     EXPECT_TRUE(con.getch().is('\x1b'));
@@ -398,7 +411,8 @@ TEST(output, a_piece_goes_out_whole) {
     const std::string almost_full(console::screen_writer::capacity - 3, 'x');
     const std::string more_than_full(console::screen_writer::capacity + 10, 'y');
     byte_device dev("k");
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     con << almost_full << "abcd";
     EXPECT_EQ(dev.writes, 1);
     EXPECT_EQ(dev.output, almost_full);
@@ -415,12 +429,13 @@ TEST(output, a_piece_goes_out_whole) {
 // the screen goes out in large pieces, and all of it before the wait.
 TEST(output, to_a_terminal_waits_until_a_read_must_wait) {
     byte_device dev("x", {.input_is_terminal = true, .output_is_terminal = true});
-    console::services con(dev);
+    console::wiring wired(dev);
+    console::services& con = wired.services();
     con.clrscr();
-    con << "a" << 5;
+    con << "a";
     EXPECT_EQ(dev.writes, 0);
     EXPECT_TRUE(con.getch().is('x'));
-    EXPECT_EQ(dev.output, texts::clear_screen + "a5");
+    EXPECT_EQ(dev.output, texts::clear_screen + "a");
     EXPECT_EQ(dev.writes, 1);
 }
 
@@ -430,7 +445,8 @@ TEST(output, to_a_terminal_waits_until_a_read_must_wait) {
 TEST(output, clrscr_puts_the_cursor_in_the_top_left_corner) {
     byte_device dev("\t\x7fx\n", {.input_is_terminal = true, .output_is_terminal = true});
     {
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         con << "a line of 18 bytes";
         con.clrscr();
         con << "ab";
@@ -443,7 +459,8 @@ TEST(output, clrscr_puts_the_cursor_in_the_top_left_corner) {
 TEST(output, clrscr_writes_nothing_to_a_pipe) {
     byte_device dev("");
     {
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         con.clrscr();
     }
     EXPECT_EQ(dev.output, "");

@@ -3,7 +3,7 @@
 
 #include "app/menu.hpp"
 #include "app/table.hpp"
-#include "console/services.hpp"
+#include "console/wiring.hpp"
 #include "support/byte_device.hpp"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,8 @@ TEST(no_heap, a_session_with_every_command_allocates_nothing) {
         employee_table table;
         const long before = allocations.load();
         {
-            console::services con(dev);
+            console::wiring wired(dev);
+            console::services& con = wired.services();
             run_menu(table, con);
         }
         EXPECT_EQ(allocations.load() - before, 0) << (terminal ? "terminal" : "pipe");

@@ -1,4 +1,4 @@
-#include "console/services.hpp"
+#include "console/wiring.hpp"
 #include "records/cclerk.hpp"
 #include "support/byte_device.hpp"
 #include "support/texts.hpp"
@@ -28,7 +28,8 @@ TEST_P(day_record, computes_minutes_and_shows_the_day) {
 
     byte_device screen("");
     {
-        console::services out(screen);
+        console::wiring wired(screen);
+        console::services& out = wired.services();
         day.show(out);
     }
     EXPECT_EQ(screen.output, texts::day_line(c.vhour, c.vmin, c.khhour, c.khmin));
@@ -53,7 +54,8 @@ TEST(day_record, the_widest_day_shows_whole_with_any_room_left_in_the_output) {
         const std::string before(console::screen_writer::capacity - room, 'x');
         byte_device screen("");
         {
-            console::services out(screen);
+            console::wiring wired(screen);
+            console::services& out = wired.services();
             out << before;
             day.show(out);
             out << "|";

@@ -1,6 +1,6 @@
 #include "app/menu.hpp"
 #include "app/table.hpp"
-#include "console/services.hpp"
+#include "console/wiring.hpp"
 #include "support/byte_device.hpp"
 #include "support/table_invariants.hpp"
 #include "support/texts.hpp"
@@ -60,7 +60,8 @@ session run(const std::string& input, byte_device::options how = {}) {
     byte_device dev(input, how);
     session s;
     {
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         run_menu(s.table, con);
     }
     s.output = dev.output;
@@ -570,7 +571,8 @@ TEST(at_a_terminal, a_pasted_session_is_written_in_a_few_large_pieces) {
     byte_device dev(input, {.input_is_terminal = true, .output_is_terminal = true});
     employee_table table;
     {
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         run_menu(table, con);
     }
     ASSERT_GT(dev.output.size(), console::screen_writer::capacity);

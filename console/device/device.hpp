@@ -8,28 +8,27 @@
 
 namespace console {
 
-// Where what the operator types is shown: in standard output's own stream
-// (standard input is no terminal, so a key is shown as output; or its
-// terminal is standard output itself), on the keys' terminal apart from
-// standard output, or nowhere (the keys' terminal is open for reading only
-// and standard output is elsewhere).
-enum class echo_destination { output, keys_terminal, nowhere };
+// Where bytes go on their way to a screen: standard output, the terminal
+// the keys come from where that is not standard output, or nowhere.
+enum class destination { output, keys_terminal, nowhere };
+
+// What clears a terminal's screen and puts its cursor in the top-left corner.
+inline constexpr std::string_view clear_screen = "\x1b[H\x1b[2J";
 
 // The outside world as the console services see it: the bytes of standard
-// input, the screen as bytes. The real terminal is one device; tests and the
-// fuzzer drive another with plain bytes.
+// input, the screen as bytes. A terminal is one device and plain streams
+// (a pipe or a file) another; tests and the fuzzer drive a third with plain
+// bytes.
 class device {
 public:
-    // Standard input is an interactive terminal in key mode: every byte
-    // arrives as it is typed, unedited and unechoed, and the register edits
-    // its own lines.
+    // The keys come from a terminal in key mode: every byte arrives as it is
+    // typed, unedited and unechoed, and the register edits its own lines.
     virtual bool input_is_terminal() const = 0;
     // What clears the screen, written to standard output; nothing where
     // standard output is no terminal.
     virtual std::string_view clear_sequence() const = 0;
     // Where what the operator types is shown.
-    virtual echo_destination echo_goes() const = 0;
-
+    virtual destination echo_goes() const = 0;
     // How a line typed at the terminal is edited and echoed.
     virtual line_settings line_editing() const = 0;
 
@@ -39,11 +38,10 @@ public:
     // Whether standard input has bytes (or its end) to read within timeout_ms.
     virtual bool readable_within(int timeout_ms) = 0;
 
-    // Writes all of bytes to standard output. Output that cannot be written
-    // ends the program; a screen that has hung up takes nothing.
+    // Writes all of bytes to standard output.
     virtual void write(std::string_view bytes) = 0;
-    // Writes all of bytes to the keys' terminal, where the echo goes there:
-    // what the operator types, shown back.
+    // Writes all of bytes where the echo goes, when that is the keys'
+    // terminal: what the operator types, shown back.
     virtual void echo(std::string_view bytes) = 0;
 
 protected:

@@ -13,6 +13,8 @@ class screen_record {
 public:
     static constexpr std::size_t capacity = 8192;
 
+    // The record is left uncleared; see bytes_.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
     explicit screen_record(std::string_view clear) : clear_(clear) {}
 
     void add(std::string_view bytes);
@@ -20,8 +22,10 @@ public:
 
 private:
     std::string_view clear_; // what clears the screen
-    char bytes_[capacity] = {};
     std::size_t size_ = 0;
+    // Not cleared, and last: the register keeps it in static storage, whose
+    // pages stay untouched until written.
+    char bytes_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 } // namespace console

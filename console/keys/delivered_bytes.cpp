@@ -7,13 +7,6 @@
 
 namespace console {
 
-void delivered_bytes::drop(std::size_t count) {
-    begin_ += count;
-    if (begin_ == end_) {
-        begin_ = end_ = 0;
-    }
-}
-
 bool delivered_bytes::receive() {
     out_.flush();
     if (begin_ > 0) {
@@ -33,8 +26,8 @@ bool delivered_bytes::arrives_within(int timeout_ms) {
     return dev_.readable_within(timeout_ms);
 }
 
-int delivered_bytes::peek(int timeout_ms) {
-    if (empty() && ((timeout_ms >= 0 && !arrives_within(timeout_ms)) || !receive())) {
+int delivered_bytes::wait_for_byte(int timeout_ms) {
+    if ((timeout_ms >= 0 && !arrives_within(timeout_ms)) || !receive()) {
         return -1;
     }
     return front();

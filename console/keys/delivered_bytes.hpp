@@ -19,6 +19,8 @@ class delivered_bytes {
 public:
     static constexpr std::size_t capacity = 16384;
 
+    // The buffer is left uncleared; see bytes_.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
     delivered_bytes(device& dev, screen_writer& out) : dev_(dev), out_(out) {}
 
     bool empty() const { return begin_ == end_; }
@@ -31,7 +33,12 @@ public:
     }
     unsigned char front() const { return at(0); }
     void pop_front() { drop(1); }
-    void drop(std::size_t count);
+    void drop(std::size_t count) {
+        begin_ += count;
+        if (begin_ == end_) {
+            begin_ = end_ = 0;
+        }
+    }
 
     // Reads what the device has after what is kept, which is at most the
     // start of a paste marker; waits until there is some. False at the end
@@ -41,14 +48,19 @@ public:
     bool arrives_within(int timeout_ms);
     // The next byte, waiting at most timeout_ms for it (forever when < 0);
     // -1 when none came or the input has ended. It stays until taken.
-    int peek(int timeout_ms);
+    int peek(int timeout_ms) { return empty() ? wait_for_byte(timeout_ms) : front(); }
 
 private:
+    // peek() with nothing kept.
+    int wait_for_byte(int timeout_ms);
+
     device& dev_;
     screen_writer& out_;
-    char bytes_[capacity] = {};
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    // Not cleared, and last: the register keeps it in static storage, whose
+    // pages stay untouched until written.
+    char bytes_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 } // namespace console

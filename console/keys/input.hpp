@@ -39,10 +39,28 @@ protected:
     ~input() = default;
 };
 
-// How many bytes at the front of bytes are whitespace, as word reads take
-// it: tab, line feed, vertical tab, form feed, carriage return and blank.
-std::size_t whitespace_length(std::string_view bytes);
+// Whitespace, as word reads take it: tab, line feed, vertical tab, form
+// feed, carriage return and blank.
+inline bool is_whitespace(char byte) {
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+
+// How many bytes at the front of bytes are whitespace.
+inline std::size_t whitespace_length(std::string_view bytes) {
+    std::size_t length = 0;
+    while (length < bytes.size() && is_whitespace(bytes[length])) {
+        ++length;
+    }
+    return length;
+}
+
 // How many bytes at the front of bytes are not.
-std::size_t word_length(std::string_view bytes);
+inline std::size_t word_length(std::string_view bytes) {
+    std::size_t length = 0;
+    while (length < bytes.size() && !is_whitespace(bytes[length])) {
+        ++length;
+    }
+    return length;
+}
 
 } // namespace console

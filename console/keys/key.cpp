@@ -21,6 +21,10 @@ bool key::shows_a_character() const {
     if (ended_ || size_ == 0) {
         return false;
     }
+    if (size_ == 1) { // the common key: one byte, printable if ASCII and no control
+        const auto byte = static_cast<unsigned char>(bytes_[0]);
+        return byte < 0x80 && !ascii_control(byte);
+    }
     const text_char c = first_char(bytes());
     return c.kind == char_kind::printable && c.length == size_;
 }

@@ -19,6 +19,9 @@ key key_reader::read() {
     }
     delivered_.pop_front();
     key k(static_cast<unsigned char>(first));
+    if (first < 0x80 && first != escape) {
+        return k; // the common key: one ASCII byte
+    }
     if (first == escape) {
         read_escape_sequence(k);
     } else {

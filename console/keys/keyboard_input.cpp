@@ -35,7 +35,8 @@ bool keyboard_input::read_word(word_sink& sink) {
     sink.take(word);
     if (!typed_for_this_prompt) {
         editor_.show(word);
-        show_echo();
+        out_.echo(editor_.echo());
+        editor_.clear_echo();
     }
     // An answer shown again after its prompt, or on a line that an end of
     // file or an eol key ended, is followed by a line end.
@@ -97,7 +98,7 @@ line_editor::outcome keyboard_input::edit_line() {
 }
 
 void keyboard_input::show_echo() {
-    out_.echo(editor_.echo());
+    out_.echo(editor_.echo(), editor_.where());
     editor_.clear_echo();
 }
 

@@ -39,14 +39,15 @@ private:
     // Has the line editor build the next line from the keys: line_ended or
     // line_left_open, or end_of_file at an end of file or the end of input.
     line_editor::outcome edit_line();
-    // Hands what the editor has shown to the screen.
+    // Hands what the editor has shown, and where it leaves the cursor, to
+    // the screen.
     void show_echo();
 
     delivered_bytes& delivered_;
     screen_writer& out_;
     key_reader keys_;
-    line_editor editor_;
     std::string_view rest_; // what word reads have left of the last line edited
+    line_editor editor_;    // last, for its buffers: see line_editor
 };
 
 } // namespace console

@@ -28,6 +28,8 @@ line_settings without_extensions(line_settings settings) {
 
 } // namespace
 
+// The buffers are left uncleared; see line_.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 line_editor::line_editor(const line_settings& settings) : settings_(without_extensions(settings)) {}
 
 void line_editor::start(const cursor& at) {

@@ -41,6 +41,8 @@ public:
     // What the keys taken since the last clear_echo() show on the screen.
     std::string_view echo() const { return {echo_, echo_length_}; }
     void clear_echo() { echo_length_ = 0; }
+    // Where the echo leaves the cursor.
+    const cursor& where() const { return cursor_; }
     // Adds text to echo() as line mode shows typed text: controls as ^X.
     void show(std::string_view text);
 
@@ -78,10 +80,12 @@ private:
     bool literal_ = false; // the last key was literal next
     std::size_t length_ = 0;
     std::size_t echo_length_ = 0;
-    char line_[capacity] = {};
+    // Neither buffer is cleared: the register keeps them in static storage,
+    // whose pages stay untouched until written.
+    char line_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
     // Room for the echo of one key: at most a kill that rubs out a full line
     // of tabs, up to eight backspaces each.
-    char echo_[8 * capacity + 16] = {};
+    char echo_[8 * capacity + 16]; // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 } // namespace console

@@ -8,6 +8,26 @@ void cursor::advance(unsigned char byte) {
     gatherer_.add(byte, [this](std::string_view piece) { draw(piece); });
 }
 
+void cursor::advance(std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t run = 0;
+        if (!gatherer_.waiting()) {
+            while (run < bytes.size() && bytes[run] >= ' ' && bytes[run] < '\x7f') {
+                ++run;
+            }
+        }
+        if (run == 0) {
+            advance(static_cast<unsigned char>(bytes.front()));
+            bytes.remove_prefix(1);
+            continue;
+        }
+        column_ += static_cast<int>(run);
+        cell_[0] = bytes[run - 1];
+        cell_length_ = 1;
+        bytes.remove_prefix(run);
+    }
+}
+
 void cursor::finish() {
     gatherer_.finish([this](std::string_view piece) { draw(piece); });
 }

@@ -24,11 +24,8 @@ public:
     std::string_view cell_before() const { return {cell_, cell_length_}; }
 
     void advance(unsigned char byte);
-    void advance(std::string_view bytes) {
-        for (const char byte : bytes) {
-            advance(static_cast<unsigned char>(byte));
-        }
-    }
+    // A run of printable ASCII moves the cursor in one step.
+    void advance(std::string_view bytes);
     // A character still coming takes its columns as cut short.
     void finish();
 

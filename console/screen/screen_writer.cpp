@@ -1,72 +1,69 @@
 #include "console/screen/screen_writer.hpp"
 
-#include "console/device/device.hpp"
-
-#include <charconv>
-#include <cstring>
-
 namespace console {
 
-screen_writer::screen_writer(device& dev)
-    : dev_(dev), echo_to_(stream_of(dev.echo_goes())),
-      followed_(dev.input_is_terminal() ? echo_to_ : stream::none), clear_(dev.clear_sequence()) {}
+namespace {
 
-screen_writer::stream screen_writer::stream_of(echo_destination echo) {
-    switch (echo) {
-    case echo_destination::output:
-        return stream::output;
-    case echo_destination::keys_terminal:
-        return stream::echo;
-    case echo_destination::nowhere:
-        break;
+// Where bytes leave a cursor that stood at from: only what follows their
+// last line end or carriage return counts, from the line's start.
+cursor moved(cursor from, std::string_view bytes) {
+    const std::size_t line_end = bytes.find_last_of("\n\r");
+    if (line_end != std::string_view::npos) {
+        from = cursor{};
+        bytes.remove_prefix(line_end + 1);
     }
-    return stream::none;
+    from.advance(bytes);
+    return from;
 }
 
-void screen_writer::write(std::string_view text) {
-    put(stream::output, text);
-}
+} // namespace
 
-void screen_writer::write(std::int32_t value) {
-    char digits[11]; // "-2147483648"
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    static_cast<void>(error); // the widest value fits
-    put(stream::output, {digits, static_cast<std::size_t>(end - digits)});
-}
+// The buffer is left uncleared; see bytes_.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+screen_writer::screen_writer(device& dev)
+    : dev_(dev), echo_to_(dev.echo_goes()),
+      followed_(dev.input_is_terminal() ? echo_to_ : destination::nowhere),
+      clear_(dev.clear_sequence()) {}
 
-void screen_writer::echo(std::string_view text) {
+void screen_writer::echo(std::string_view text, const cursor& after) {
     put(echo_to_, text);
+    if (echo_to_ == followed_ && followed_ != destination::nowhere) {
+        cursor_ = after;
+        measured_ = used_;
+    }
 }
 
 void screen_writer::clear() {
     if (clear_.empty()) {
-        if (!output_ends_line_) {
-            put(stream::output, "\n");
+        if (!output_ends_line()) {
+            write("\n");
         }
         return;
     }
-    put(stream::output, clear_);
-    if (followed_ == stream::output) {
+    write(clear_);
+    if (followed_ == destination::output) {
         cursor_ = cursor{}; // the clear leaves it in the top-left corner
+        measured_ = used_;
     }
 }
 
 void screen_writer::flush() {
     if (used_ > 0) {
+        measure();
         send(waiting_to_, {bytes_, used_});
         used_ = 0;
+        measured_ = 0;
     }
 }
 
-void screen_writer::put(stream to, std::string_view bytes) {
-    if (to == stream::none || bytes.empty()) {
+cursor screen_writer::where() {
+    measure();
+    return cursor_;
+}
+
+void screen_writer::put(destination to, std::string_view bytes) {
+    if (to == destination::nowhere || bytes.empty()) {
         return;
-    }
-    if (to == followed_) {
-        cursor_.advance(bytes);
-    }
-    if (to == stream::output) {
-        output_ends_line_ = bytes.back() == '\n';
     }
     // A piece that fits in the buffer is never split between two writes: a
     // screen clear reaches the terminal whole.
@@ -75,6 +72,9 @@ void screen_writer::put(stream to, std::string_view bytes) {
         waiting_to_ = to;
     }
     if (bytes.size() > capacity) {
+        if (to == followed_) {
+            cursor_ = moved(cursor_, bytes);
+        }
         send(to, bytes);
         return;
     }
@@ -82,12 +82,27 @@ void screen_writer::put(stream to, std::string_view bytes) {
     used_ += bytes.size();
 }
 
-void screen_writer::send(stream to, std::string_view bytes) {
-    if (to == stream::output) {
+void screen_writer::send(destination to, std::string_view bytes) {
+    if (to == destination::output) {
+        last_output_ = bytes.back();
         dev_.write(bytes);
     } else {
         dev_.echo(bytes);
     }
+}
+
+void screen_writer::measure() {
+    if (waiting_to_ == followed_) {
+        cursor_ = moved(cursor_, {bytes_ + measured_, used_ - measured_});
+    }
+    measured_ = used_;
+}
+
+bool screen_writer::output_ends_line() const {
+    if (waiting_to_ == destination::output && used_ > 0) {
+        return bytes_[used_ - 1] == '\n';
+    }
+    return last_output_ == '\n';
 }
 
 } // namespace console

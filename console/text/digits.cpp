@@ -5,6 +5,9 @@
 namespace console {
 
 int digit_of(std::string_view character) {
+    if (character.size() == 1) { // ASCII, or a byte that is no character
+        return character[0] >= '0' && character[0] <= '9' ? character[0] - '0' : -1;
+    }
     if (character.empty()) {
         return -1;
     }

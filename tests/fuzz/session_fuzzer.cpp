@@ -15,7 +15,7 @@
 
 #include "app/menu.hpp"
 #include "app/table.hpp"
-#include "console/services.hpp"
+#include "console/wiring.hpp"
 #include "support/byte_device.hpp"
 #include "support/table_invariants.hpp"
 
@@ -41,7 +41,8 @@ int editing_key(std::uint8_t byte) {
 void run(std::string_view input, byte_device::options how, outcome& out) {
     byte_device dev(input, how);
     {
-        console::services con(dev);
+        console::wiring wired(dev);
+        console::services& con = wired.services();
         run_menu(out.table, con);
     }
     out.output = std::move(dev.output);

@@ -4,6 +4,7 @@
 // terminal code makes. The register's own code offers no way to make the
 // first kind, so this program stands in for it.
 
+#include "console/device/plain_streams.hpp"
 #include "console/device/sandbox.hpp"
 #include "console/device/terminal.hpp"
 
@@ -27,13 +28,13 @@
 
 namespace {
 
-void say(console::terminal& tty, std::string_view text) {
+void say(console::device& tty, std::string_view text) {
     tty.write(text);
 }
 
 // The line typed up to its newline, without it; key mode reads whatever
 // has arrived, so it may come in pieces.
-std::string_view read_line(console::terminal& tty, char (&line)[64]) {
+std::string_view read_line(console::device& tty, char (&line)[64]) {
     std::size_t used = 0;
     while (used < sizeof line) {
         const std::size_t got = tty.read({line + used, sizeof line - used});
@@ -293,11 +294,10 @@ constexpr call calls[] = {
     {"every other call", every_other_call},
 };
 
-} // namespace
-
-int main() {
-    console::terminal tty;
-    if (!console::confine(tty.echo_goes() == console::echo_destination::keys_terminal)) {
+// Confined as the register is over the same device, it makes the call it
+// is asked for.
+int run(console::device& tty) {
+    if (!console::confine(tty.echo_goes() == console::destination::keys_terminal)) {
         say(tty, "unconfined\n");
         return 77;
     }
@@ -313,4 +313,15 @@ int main() {
     }
     say(tty, "no such call\n");
     return 2;
+}
+
+} // namespace
+
+int main() {
+    if (console::terminal::on_standard_input()) {
+        static console::terminal keys_terminal;
+        return run(keys_terminal);
+    }
+    static console::plain_streams streams;
+    return run(streams);
 }

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import driver  # noqa: E402
 from driver import BINARY, Session, process_state  # noqa: E402
 from test_commands import Operator  # noqa: E402
-from texts import (ENTER_ID, MENU, REGISTERED, day_line, lines, listing,  # noqa: E402
+from texts import (CLEAR, ENTER_ID, MENU, REGISTERED, day_line, lines, listing,  # noqa: E402
                    total_line)
 
 # A program confined as the register is, that makes the calls named on its
@@ -187,18 +187,20 @@ class CallsFromInside(unittest.TestCase):
 
         cases = (
             # A timed wait, which the kernel resumes through restart_syscall;
-            # a key ends it.
-            ("a wait across a stop", sigstop_during_its_wait, b"x"),
-            # kill(0, SIGTTIN), as a read from the background stops the job.
-            ("a stop of its own job", lambda s: None, b""),
+            # a key ends it. SIGSTOP takes nothing back: nothing to draw again.
+            ("a wait across a stop", sigstop_during_its_wait, b"x", b""),
+            # kill(0, SIGTTIN), as a read from the background stops the job;
+            # the settings come back with the stop, so the screen is drawn
+            # again before the next write.
+            ("a stop of its own job", lambda s: None, b"", CLEAR + b"call? "),
         )
-        for call, stop, key in cases:
+        for call, stop, key, redrawn in cases:
             with self.subTest(call=call), self.start(call) as s:
                 stop(s)
                 s.wait_stopped()
                 s.signal(signal.SIGCONT)
                 os.write(s.master, key)
-                s.expect(b"returned\r\n")
+                s.expect(redrawn + b"returned\r\n")
                 self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
 
 

@@ -33,10 +33,10 @@ public:
     std::string_view clear_sequence() const override {
         return how_.output_is_terminal ? std::string_view(texts::clear_screen) : std::string_view();
     }
-    console::echo_destination echo_goes() const override {
+    console::destination echo_goes() const override {
         return !how_.input_is_terminal || how_.output_is_terminal
-                   ? console::echo_destination::output
-                   : console::echo_destination::keys_terminal;
+                   ? console::destination::output
+                   : console::destination::keys_terminal;
     }
     console::line_settings line_editing() const override { return how_.editing; }
 
