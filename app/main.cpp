@@ -15,9 +15,10 @@ namespace {
 // that may be small.
 int run(console::device& dev) {
     console::confine(dev.echo_goes() == console::destination::keys_terminal);
-    static console::wiring con(dev);
+    static console::wiring wired(dev);
     static employee_table table;
-    run_menu(table, con.services());
+    console::services con = wired.services();
+    run_menu(table, con);
     return 0;
 }
 

@@ -36,7 +36,7 @@ void number_read(benchmark::State& state) {
     for (auto _ : state) {
         byte_device dev(text);
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         std::int16_t value = 0;
         long sum = 0;
         while (con.read_number(value) == console::number_status::number) {
@@ -74,7 +74,7 @@ void word_read(benchmark::State& state) {
     for (auto _ : state) {
         byte_device dev(text);
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         char field[20];
         std::size_t total = 0;
         for (auto got = con.read_word(field); got.status == console::word_status::word;
@@ -127,7 +127,7 @@ std::string session_output(const std::string& input) {
     employee_table table;
     {
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         run_menu(table, con);
     }
     return dev.output;
@@ -139,7 +139,7 @@ void session(benchmark::State& state) {
         byte_device dev(input, {.keep_output = false});
         employee_table table;
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         run_menu(table, con);
         benchmark::DoNotOptimize(table);
     }

@@ -17,22 +17,25 @@ namespace console {
 class wiring {
 public:
     explicit wiring(device& dev)
-        : out_(dev), delivered_(dev, out_), keyboard_(delivered_, out_, dev.line_editing()),
-          pipe_(delivered_),
-          services_(out_, dev.input_is_terminal() ? static_cast<input&>(keyboard_)
-                                                  : static_cast<input&>(pipe_)) {}
+        : out_(dev), delivered_(dev, out_), pipe_(delivered_), keys_typed_(dev.input_is_terminal()),
+          keyboard_(delivered_, out_, dev.line_editing()) {}
     wiring(const wiring&) = delete;
     wiring& operator=(const wiring&) = delete;
     ~wiring() = default;
 
-    console::services& services() { return services_; }
+    // The services over the parts, reading the device's keys the one way.
+    console::services services() {
+        return {out_, keys_typed_ ? static_cast<input&>(keyboard_) : static_cast<input&>(pipe_)};
+    }
 
 private:
+    // Each part's own members stand ahead of its buffer, and the small parts
+    // between the buffers, so that a run touches few pages of the whole.
     screen_writer out_;
     delivered_bytes delivered_;
-    keyboard_input keyboard_;
     piped_input pipe_;
-    console::services services_;
+    const bool keys_typed_; // the keys come from a terminal: the line editor reads them
+    keyboard_input keyboard_;
 };
 
 } // namespace console

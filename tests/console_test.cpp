@@ -35,7 +35,7 @@ TEST_P(number_read, takes_one_decimal_word) {
     const number_case& c = GetParam();
     byte_device dev(c.input);
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     std::int16_t value = 1234;
     const console::number_status status = con.read_number(value);
     if (c.value) {
@@ -95,7 +95,7 @@ TEST(number_read, reports_the_end_of_input) {
     for (const char* input : {"", " \n\t\n"}) {
         byte_device dev(input);
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         std::int16_t value = 3;
         EXPECT_EQ(con.read_number(value), console::number_status::end_of_input) << input;
         EXPECT_EQ(value, 3);
@@ -107,7 +107,7 @@ TEST(number_read, reports_the_end_of_input) {
 TEST(stream_read, looks_at_the_end_of_input_once) {
     byte_device dev(" \n");
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     char field[20];
     EXPECT_EQ(con.read_word(field).status, console::word_status::end_of_input);
     EXPECT_EQ(dev.reads, 2); // the blank line, then the end
@@ -133,7 +133,7 @@ TEST_P(word_read, takes_one_word_into_a_20_byte_field) {
     const word_case& c = GetParam();
     byte_device dev(c.input);
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     char field[20];
     const console::word_read got = con.read_word(field);
     EXPECT_EQ(got.status, c.status);
@@ -158,7 +158,7 @@ TEST(word_read, consumes_a_huge_word_in_a_fixed_buffer) {
     const std::string huge = std::string(1 << 20, 'w') + " tail";
     byte_device dev(huge);
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     char field[20];
     EXPECT_EQ(con.read_word(field).status, ws::too_long);
     EXPECT_EQ(unread(con), " tail");
@@ -169,7 +169,7 @@ TEST(word_read, consumes_a_huge_word_in_a_fixed_buffer) {
 TEST(drop_rest_of_line, drops_the_words_left_and_keeps_the_line_end) {
     byte_device dev("abc def ghi\nnext line\n");
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     std::int16_t value = 0;
     ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
     con.drop_rest_of_line();
@@ -179,7 +179,7 @@ TEST(drop_rest_of_line, drops_the_words_left_and_keeps_the_line_end) {
 TEST(drop_rest_of_line, at_a_line_end_drops_nothing) {
     byte_device dev("ali\nnext\n");
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     char field[20];
     ASSERT_EQ(con.read_word(field).status, ws::word);
     con.drop_rest_of_line(); // only the line end after ali is left: it stays
@@ -191,7 +191,7 @@ TEST(drop_rest_of_line, crosses_buffer_refills_of_a_long_line) {
     const std::string input = "x " + std::string(200000, 'y') + "\nafter";
     byte_device dev(input);
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     std::int16_t value = 0;
     ASSERT_EQ(con.read_number(value), console::number_status::not_a_number);
     con.drop_rest_of_line();
@@ -218,7 +218,7 @@ TEST_P(key_read, takes_one_whole_key) {
         SCOPED_TRACE(terminal ? "terminal" : "pipe");
         byte_device dev(c.input, {.input_is_terminal = terminal});
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         const console::key k = con.getch();
         EXPECT_EQ(k.bytes(), c.key);
         EXPECT_EQ(k.shows_a_character(), c.shows);
@@ -277,7 +277,7 @@ TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
         const std::string input = "\x1b[" + std::string(c.parameters, '1') + "A9";
         byte_device dev(input);
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         const console::key k = con.getch();
         EXPECT_EQ(k.bytes(), "\x1b[111111");
         EXPECT_FALSE(k.ended());
@@ -289,7 +289,7 @@ TEST(key_read, an_endless_escape_sequence_is_cut_to_one_bounded_key) {
 TEST(key_read, from_a_terminal_skips_the_words_left_in_the_stream) {
     byte_device dev("ali reza\nk\xc3\xa9", {.input_is_terminal = true});
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     char field[20];
     ASSERT_EQ(con.read_word(field).status, ws::word);
     EXPECT_STREQ(field, "ali");
@@ -303,7 +303,7 @@ TEST(key_read, from_a_terminal_skips_the_words_left_in_the_stream) {
 TEST(key_read, reports_the_end_of_input) {
     byte_device dev("");
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     EXPECT_TRUE(con.getch().ended());
     EXPECT_TRUE(con.getche().ended());
     EXPECT_EQ(dev.output, "");
@@ -363,7 +363,7 @@ TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
             byte_device dev("k", {.input_is_terminal = keys_at_a_terminal});
             {
                 console::wiring wired(dev);
-                console::services& con = wired.services();
+                console::services con = wired.services();
                 con << before;
                 if (c.read_between) {
                     ASSERT_TRUE(con.getch().is('k'));
@@ -381,7 +381,7 @@ TEST(output, clrscr_to_a_pipe_ends_an_open_line_wherever_it_was_written) {
 TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
     byte_device dev("x");
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     con << "ab" << console::endl << "c";
     EXPECT_EQ(dev.writes, 0);
     EXPECT_TRUE(con.getch().is('x')); // refills the empty input buffer: flushes first
@@ -397,7 +397,7 @@ TEST(output, to_a_pipe_is_buffered_until_a_read_must_wait) {
 TEST(output, goes_out_before_a_wait_for_the_rest_of_a_key) {
     byte_device dev("a\x1b");
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     ASSERT_TRUE(con.getch().is('a'));
     con << "shown";
     EXPECT_TRUE(con.getch().is('\x1b'));
@@ -412,7 +412,7 @@ TEST(output, a_piece_goes_out_whole) {
     const std::string more_than_full(console::screen_writer::capacity + 10, 'y');
     byte_device dev("k");
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     con << almost_full << "abcd";
     EXPECT_EQ(dev.writes, 1);
     EXPECT_EQ(dev.output, almost_full);
@@ -430,7 +430,7 @@ TEST(output, a_piece_goes_out_whole) {
 TEST(output, to_a_terminal_waits_until_a_read_must_wait) {
     byte_device dev("x", {.input_is_terminal = true, .output_is_terminal = true});
     console::wiring wired(dev);
-    console::services& con = wired.services();
+    console::services con = wired.services();
     con.clrscr();
     con << "a";
     EXPECT_EQ(dev.writes, 0);
@@ -446,7 +446,7 @@ TEST(output, clrscr_puts_the_cursor_in_the_top_left_corner) {
     byte_device dev("\t\x7fx\n", {.input_is_terminal = true, .output_is_terminal = true});
     {
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         con << "a line of 18 bytes";
         con.clrscr();
         con << "ab";
@@ -460,7 +460,7 @@ TEST(output, clrscr_writes_nothing_to_a_pipe) {
     byte_device dev("");
     {
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         con.clrscr();
     }
     EXPECT_EQ(dev.output, "");

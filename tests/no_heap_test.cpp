@@ -66,7 +66,7 @@ TEST(no_heap, a_session_with_every_command_allocates_nothing) {
         const long before = allocations.load();
         {
             console::wiring wired(dev);
-            console::services& con = wired.services();
+            console::services con = wired.services();
             run_menu(table, con);
         }
         EXPECT_EQ(allocations.load() - before, 0) << (terminal ? "terminal" : "pipe");

@@ -29,7 +29,7 @@ TEST_P(day_record, computes_minutes_and_shows_the_day) {
     byte_device screen("");
     {
         console::wiring wired(screen);
-        console::services& out = wired.services();
+        console::services out = wired.services();
         day.show(out);
     }
     EXPECT_EQ(screen.output, texts::day_line(c.vhour, c.vmin, c.khhour, c.khmin));
@@ -55,7 +55,7 @@ TEST(day_record, the_widest_day_shows_whole_with_any_room_left_in_the_output) {
         byte_device screen("");
         {
             console::wiring wired(screen);
-            console::services& out = wired.services();
+            console::services out = wired.services();
             out << before;
             day.show(out);
             out << "|";

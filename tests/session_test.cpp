@@ -61,7 +61,7 @@ session run(const std::string& input, byte_device::options how = {}) {
     session s;
     {
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         run_menu(s.table, con);
     }
     s.output = dev.output;
@@ -572,7 +572,7 @@ TEST(at_a_terminal, a_pasted_session_is_written_in_a_few_large_pieces) {
     employee_table table;
     {
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         run_menu(table, con);
     }
     ASSERT_GT(dev.output.size(), console::screen_writer::capacity);

@@ -132,7 +132,7 @@ constexpr std::uint32_t err = STDERR_FILENO;
 // standard output: standard input's, where the echo goes there, else
 // standard output's again. The comments after a call name the terminal code
 // that makes it.
-auto confinement_filter(std::uint32_t self, std::uint32_t echo) {
+constexpr auto confinement_filter(std::uint32_t self, std::uint32_t echo) {
     // clang-format off
     return program(
         only_x86_64(),                          // any other architecture: trapped
@@ -159,11 +159,24 @@ auto confinement_filter(std::uint32_t self, std::uint32_t echo) {
     // clang-format on
 }
 
+// The filter is built when the program is compiled, with the two values
+// only a run knows marked by words that no call number or argument of the
+// list is; confine() puts the run's own values in their place.
+constexpr std::uint32_t self_mark = 0xFFFFFFF1;
+constexpr std::uint32_t echo_mark = 0xFFFFFFF2;
+constexpr auto marked_filter = confinement_filter(self_mark, echo_mark);
+
 } // namespace
 
 bool confine(bool echo_to_input) {
-    auto filter =
-        confinement_filter(static_cast<std::uint32_t>(getpid()), echo_to_input ? in : out);
+    auto filter = marked_filter;
+    for (instruction& step : filter) {
+        if (step.k == self_mark) {
+            step.k = static_cast<std::uint32_t>(getpid());
+        } else if (step.k == echo_mark) {
+            step.k = echo_to_input ? in : out;
+        }
+    }
     const sock_fprog installed{static_cast<unsigned short>(filter.size()), filter.data()};
     // No new privileges: the kernel's condition for a filter installed
     // without privileges; the register executes no other program anyway.

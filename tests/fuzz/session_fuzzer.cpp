@@ -42,7 +42,7 @@ void run(std::string_view input, byte_device::options how, outcome& out) {
     byte_device dev(input, how);
     {
         console::wiring wired(dev);
-        console::services& con = wired.services();
+        console::services con = wired.services();
         run_menu(out.table, con);
     }
     out.output = std::move(dev.output);
