@@ -18,7 +18,7 @@ void draw_menu(console::services& con) {
 }
 
 // The commands by the digit of their key, as typed in any of its scripts.
-void run_command(int digit, employee_table& table, console::services& con) {
+void run_command(const console::key& ch, int digit, employee_table& table, console::services& con) {
     switch (digit) {
     case 1:
         register_employee(table, con);
@@ -37,6 +37,7 @@ void run_command(int digit, employee_table& table, console::services& con) {
         break;
     default:
         con << "Invalid Selection.\n";
+        con.drop_rest_of_key_line(ch);
         break;
     }
 }
@@ -52,7 +53,7 @@ void run_menu(employee_table& table, console::services& con) {
         if (ch.ended() || digit == 9) {
             return;
         }
-        run_command(digit, table, con);
+        run_command(ch, digit, table, con);
         if (con.getch().ended()) {
             return;
         }

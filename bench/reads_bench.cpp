@@ -122,8 +122,26 @@ std::string session_text() {
     return text + "3\n9";
 }
 
-std::string session_output(const std::string& input) {
-    byte_device dev(input);
+// The same day typed at a terminal, where a line's end ends the line and each
+// key wait takes a key of its own.
+std::string typed_session_text() {
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        text += "1id" + std::to_string(i) + "\nx";
+    }
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = "id" + std::to_string(i);
+        text += "2" + id + " 8 0 16 30\nx4" + id + "\nx5" + id + "\nx";
+    }
+    return text + "3x9";
+}
+
+constexpr byte_device::options at_a_terminal{
+    .input_is_terminal = true, .output_is_terminal = true, .keep_output = false};
+
+std::string session_output(const std::string& input, byte_device::options how = {}) {
+    how.keep_output = true;
+    byte_device dev(input, how);
     employee_table table;
     {
         console::wiring wired(dev);
@@ -161,6 +179,37 @@ void session_baseline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 81);
 }
 BENCHMARK(session_baseline);
+
+// At a terminal the line editor echoes each key and the screen writer knows
+// where the cursor stands.
+void terminal_session(benchmark::State& state) {
+    const std::string input = typed_session_text();
+    for (auto _ : state) {
+        byte_device dev(input, at_a_terminal);
+        employee_table table;
+        console::wiring wired(dev);
+        console::services con = wired.services();
+        run_menu(table, con);
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetItemsProcessed(state.iterations() * 81);
+}
+BENCHMARK(terminal_session);
+
+// Baseline: only copying the session's keys and its screen.
+void terminal_session_baseline(benchmark::State& state) {
+    const std::string input = typed_session_text();
+    const std::string output = session_output(input, at_a_terminal);
+    std::string sink(output.size() + input.size(), '\0');
+    for (auto _ : state) {
+        input.copy(sink.data(), input.size());
+        output.copy(sink.data() + input.size(), output.size());
+        benchmark::DoNotOptimize(sink.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 81);
+}
+BENCHMARK(terminal_session_baseline);
 
 } // namespace
 

@@ -2,21 +2,28 @@
 """Measures the register's speed and memory, each figure beside its floor
 measured in the same run, and their ratio:
 
-  (a) Google Benchmark: number and word reads and one whole in-process
-      session, each beside a baseline that does the least the same job needs;
+  (a) Google Benchmark: number and word reads and whole in-process sessions,
+      through a pipe and at a terminal, each beside a baseline that does the
+      least the same job needs;
   (b) a whole process from start to exit on the input "9", and its peak
-      resident memory, beside the C floor: a C program built with the same
-      flags that writes the menu with write(2), reads one byte and echoes it;
+      resident memory, through a pipe and on a pseudo-terminal, beside the C
+      floor: a C program built with the same flags and confined by a filter
+      of the same shape, that writes the menu, reads one key and echoes it;
   (c) a pipe session of half a million commands, beside cat passing the same
-      output through a pipe to a reader (cat | cat);
+      output through a pipe to a reader (cat | cat), and the instructions a
+      command takes (callgrind);
   (d) write calls and bytes per menu redraw on a pseudo-terminal;
   (e) the system calls of a terminal session typed slowly, from strace: the
       calls each key takes, and the ioctls between start and exit;
   (f) a session pasted into a pseudo-terminal at once, beside cat writing
-      the same screen bytes to a pseudo-terminal.
+      the same screen bytes to a pseudo-terminal, and the instructions it
+      takes (callgrind).
 
-Whole-process figures are medians of alternating runs. Run it on a release
-build: bench/run_benchmarks.py --build build
+Whole-process figures are medians of alternating runs. Each --baseline
+BUILD (the build folder of another revision) is measured beside the
+register in (b), (c) and (f), in the same run. Instruction counts are
+printed beside those of the hand-tuned code this register replaced, the
+line to beat. Run it on a release build: bench/run_benchmarks.py --build build
 """
 
 import argparse
@@ -38,6 +45,12 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import texts  # noqa: E402
 
 
+# The instruction counts of the hand-tuned register this one replaced
+# (revision 78af12b), measured by this script's callgrind runs with
+# --baseline on a build of it: the line to beat.
+LINE_TO_BEAT = {"per pipe command": 1094.6, "pasted session": 110.8e6}
+
+
 def machine():
     model = "unknown processor"
     try:
@@ -52,14 +65,14 @@ def machine():
 
 
 def header():
-    print("  %-34s %14s   %-36s %14s   %s" % ("figure", "attendance  ", "floor", "", "ratio"))
+    print("  %-46s %14s   %-36s %14s   %s" % ("figure", "attendance  ", "floor", "", "ratio"))
 
 
 def row(name, value, floor_name, floor_value, unit, precision=1):
     """One figure beside its floor; the ratio is the figure over the floor,
     so 1.00 is at the floor and below it is under."""
     ratio = value / floor_value if floor_value else float("inf")
-    print("  %-34s %10.*f %-3s   %-36s %10.*f %-3s   %.2f" %
+    print("  %-46s %10.*f %-3s   %-36s %10.*f %-3s   %.3f" %
           (name, precision, value, unit, floor_name, precision, floor_value, unit, ratio))
 
 
@@ -75,7 +88,8 @@ def google_benchmark(build, quick):
     for name, label, baseline in (
             ("number_read", "20,000 numbers read", "split and std::from_chars"),
             ("word_read", "10,000 words read", "split, copy into a 20-byte field"),
-            ("session", "one session of 81 commands", "copying its input and output")):
+            ("session", "one session of 81 commands", "copying its input and output"),
+            ("terminal_session", "the same at a terminal", "copying its keys and screen")):
         row(label, times[name], baseline, times[name + "_baseline"], "us", 2)
 
 
@@ -92,24 +106,61 @@ def launched(build, mode, rounds, stdin_path, programs):
     return figures
 
 
-def whole_process(build, quick, scratch):
+def whole_process(build, quick, scratch, baselines):
     time_rounds = 50 if quick else 1000
     memory_rounds = 10 if quick else 200
-    print("(b) whole process on the input \"9\", beside the C floor (medians of %d and %d "
-          "alternating runs)" % (time_rounds, memory_rounds))
+    print("(b) whole process on the input \"9\", beside the C floor confined by a filter of "
+          "the same shape (medians of %d and %d alternating runs)" % (time_rounds, memory_rounds))
     nine = os.path.join(scratch, "nine")
     with open(nine, "wb") as f:
         f.write(b"9")
-    programs = [os.path.join(build, "attendance"), os.path.join(build, "bench", "c_floor")]
-    # The launcher forks each run itself: a child of this Python process
-    # would pay for Python's fork and carry its resident pages.
-    times = launched(build, "time", time_rounds, nine, programs)
-    peaks = launched(build, "memory", memory_rounds, nine, programs)
+    floor = os.path.join(build, "bench", "c_floor")
+    programs = [os.path.join(build, "attendance"), floor] + [
+        os.path.join(path, "attendance") for _, path in baselines]
     header()
-    row("start to exit", statistics.median(times[0]), "C floor: write(2) the menu, echo a byte",
-        statistics.median(times[1]), "us")
-    row("peak resident memory", statistics.median(peaks[0]), "C floor, peak at exit",
-        statistics.median(peaks[1]), "KiB", 0)
+    for where, suffix in (("through a pipe", ""), ("on a terminal", "-terminal")):
+        # The launcher forks each run itself: a child of this Python process
+        # would pay for Python's fork and carry its resident pages.
+        times = launched(build, "time" + suffix, time_rounds, nine, programs)
+        peaks = launched(build, "memory" + suffix, memory_rounds, nine, programs)
+        floor_time = statistics.median(times[1])
+        floor_peak = statistics.median(peaks[1])
+        for i, name in [(0, "")] + [(2 + k, b[0]) for k, b in enumerate(baselines)]:
+            label = " (%s)" % name if name else ""
+            row("start to exit " + where + label, statistics.median(times[i]), "C floor",
+                floor_time, "us")
+            row("peak resident memory " + where + label, statistics.median(peaks[i]),
+                "C floor, peak at exit", floor_peak, "KiB", 0)
+
+
+def instructions(argv, stdin_path=None, keys=None):
+    """The instructions callgrind counts for one run of argv, its input a
+    file or keys pasted into a pseudo-terminal; None without valgrind."""
+    if shutil.which("valgrind") is None:
+        return None
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "callgrind.out")
+        counted = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + argv
+        if keys is None:
+            with open(stdin_path, "rb") as stdin:
+                subprocess.run(counted, stdin=stdin, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, check=True)
+        else:
+            on_a_terminal(counted, keys)
+        with open(out) as f:
+            for line in f:
+                if line.startswith("summary:") or line.startswith("totals:"):
+                    return float(line.split()[1])
+    return None
+
+
+def instruction_rows(label, unit, per, counts, line_to_beat):
+    """Each build's instruction count beside the line to beat."""
+    for name, count in counts:
+        if count is None:
+            print("  %-46s skipped: valgrind is not installed" % label)
+            return
+        row(label + name, count / per, "the hand-tuned register", line_to_beat, unit, 1)
 
 
 def session_input(cycles):
@@ -118,10 +169,10 @@ def session_input(cycles):
     over; each command's line end (or the x after the 7) answers its key
     wait. 32 + 5 * cycles commands, then 9 to leave."""
     return b"".join((b"1ali\n", b"2ali 8 0 16 30\n" * 31,
-                     b"3\n5ali\n4ali\n7x2nobody\n" * cycles, b"9"))
+                     b"3\n5ali\n4ali\n7\n2nobody\n" * cycles, b"9"))
 
 
-def pipe_session(build, quick, scratch):
+def pipe_session(build, quick, scratch, baselines):
     cycles = 1000 if quick else 100000
     rounds = 3 if quick else 11
     commands = 32 + 5 * cycles
@@ -162,6 +213,16 @@ def pipe_session(build, quick, scratch):
         cat_time * 1e3, "ms")
     print("  output rate: attendance %.0f MiB/s, cat | cat %.0f MiB/s" %
           (mebibytes / program_time, mebibytes / cat_time))
+    # Instructions counted on a smaller session of the same commands.
+    counted_cycles = 200 if quick else 20000
+    counted_in = os.path.join(scratch, "counted.in")
+    with open(counted_in, "wb") as f:
+        f.write(session_input(counted_cycles))
+    builds = [("", build)] + [(" (%s)" % name, path) for name, path in baselines]
+    counts = [(name, instructions([os.path.join(b, "attendance")], stdin_path=counted_in))
+              for name, b in builds]
+    instruction_rows("instructions per pipe command", "", 32 + 5 * counted_cycles, counts,
+                     LINE_TO_BEAT["per pipe command"])
 
 
 def traced_sessions(build, log, trace):
@@ -293,7 +354,7 @@ def on_a_terminal(argv, keys=b""):
     return took, b"".join(screen)
 
 
-def pasted_session(build, quick, scratch):
+def pasted_session(build, quick, scratch, baselines):
     cycles = 100 if quick else 2000
     rounds = 3 if quick else 11
     keys = pasted_keys(cycles)
@@ -319,22 +380,34 @@ def pasted_session(build, quick, scratch):
     header()
     row("pasted session on a terminal", statistics.median(times["program"]) * 1e3,
         "cat of its screen to a terminal", statistics.median(times["cat"]) * 1e3, "ms")
+    if quick:
+        return  # the line to beat is for the full session
+    builds = [("", build)] + [(" (%s)" % name, path) for name, path in baselines]
+    counts = [(name, instructions([os.path.join(b, "attendance")], keys=keys))
+              for name, b in builds]
+    instruction_rows("instructions of the pasted session", "M", 1e6, counts,
+                     LINE_TO_BEAT["pasted session"] / 1e6)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build", help="the release build folder")
     parser.add_argument("--quick", action="store_true", help="small sizes, to check the script")
+    parser.add_argument("--baseline", action="append", default=[], metavar="NAME=BUILD",
+                        help="another revision's build folder, measured beside this one")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    baselines = [tuple(b.split("=", 1)) if "=" in b else (os.path.basename(b), b)
+                 for b in args.baseline]
+    baselines = [(name, os.path.abspath(path)) for name, path in baselines]
     print("machine:", machine(), flush=True)
     with tempfile.TemporaryDirectory() as scratch:
         google_benchmark(build, args.quick)
-        whole_process(build, args.quick, scratch)
-        pipe_session(build, args.quick, scratch)
+        whole_process(build, args.quick, scratch, baselines)
+        pipe_session(build, args.quick, scratch, baselines)
         redraw_writes(build, scratch)
         session_calls(build, scratch)
-        pasted_session(build, args.quick, scratch)
+        pasted_session(build, args.quick, scratch, baselines)
 
 
 if __name__ == "__main__":

@@ -117,6 +117,10 @@ void services::drop_rest_of_line() {
     in_.drop_rest_of_line();
 }
 
+void services::drop_rest_of_key_line(const key& refused) {
+    in_.drop_rest_of_key_line(refused);
+}
+
 number_status services::read_number(std::int16_t& value) {
     number_sink sink;
     if (!in_.read_word(sink)) {

@@ -63,6 +63,11 @@ public:
     // Drops the words left on the current input line. Through a pipe its
     // line end stays, to answer the key wait that follows.
     void drop_rest_of_line();
+    // After a refused key: through a pipe, where a script puts one command
+    // on a line, the rest of the key's line goes with it, and its line end
+    // answers the key wait that follows (so does a blank line's own). At a
+    // terminal a key is a key, and nothing is dropped.
+    void drop_rest_of_key_line(const key& refused);
 
 private:
     screen_writer& out_;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -93,26 +94,27 @@ INSTANTIATE_TEST_SUITE_P(
         session_case{"end_of_input_at_the_menu_quits", "", screens({"\n"})},
         session_case{"end_of_input_at_a_key_wait_quits", "7",
                      screens({"7\n" + invalid_selection + "\n"})},
-        session_case{"invalid_keys_and_a_9_at_the_key_wait", "7999",
+        // A 9 at the key wait only brings the menu back.
+        session_case{"a_9_at_the_key_wait", "399", screens({"3\n" + list_header, "9\n"})},
+        // A refused key takes the rest of its line with it: the 9s on it are
+        // no keys, and its line end answers the key wait.
+        session_case{"a_refused_key_drops_the_rest_of_its_line", "7999\n9",
                      screens({"7\n" + invalid_selection + "\n", "9\n"})},
-        session_case{"a_control_key_is_not_echoed", "\x01x9",
+        session_case{"a_control_key_is_not_echoed", "\x01\n9",
                      screens({"\n" + invalid_selection + "\n", "9\n"})},
-        session_case{"an_arrow_key_is_one_invalid_selection", "\x1b[Ax9",
+        session_case{"an_arrow_key_is_an_invalid_selection", "\x1b[A\n9",
                      screens({"\n" + invalid_selection + "\n", "9\n"})},
         // Through a pipe a paste marker is the script's own: a key like any other.
-        session_case{"a_paste_marker_is_one_invalid_selection", "\x1b[200~x9",
+        session_case{"a_paste_marker_is_an_invalid_selection", "\x1b[200~\n9",
                      screens({"\n" + invalid_selection + "\n", "9\n"})},
-        session_case{
-            "an_arrow_key_after_other_keys_is_one_invalid_selection", "7x\x1b[Ax9",
-            screens({"7\n" + invalid_selection + "\n", "\n" + invalid_selection + "\n", "9\n"})},
         session_case{"an_id_starting_with_a_nul_is_refused", std::string("1\0b\n9", 5),
                      screens({"1\n" + enter_id + id_control + "\n", "9\n"})},
-        session_case{"a_nul_key_is_an_invalid_selection", std::string("\0x9", 3),
+        session_case{"a_nul_key_is_an_invalid_selection", std::string("\0\n9", 3),
                      screens({"\n" + invalid_selection + "\n", "9\n"})},
         session_case{"a_refused_command_drops_its_line_past_a_nul",
                      std::string("2bob x\0y 8\n9", 12),
                      screens({"2\n" + enter_id + id_not_found + "\n", "9\n"})},
-        session_case{"a_utf8_key_is_echoed_whole_and_invalid", "\xc3\xa9x9",
+        session_case{"a_utf8_key_is_echoed_whole_and_invalid", "\xc3\xa9\n9",
                      screens({"\xc3\xa9\n" + invalid_selection + "\n", "9\n"})},
         session_case{"empty_list", "3x9", screens({"3\n" + list_header, "9\n"})},
         session_case{"register_and_list", registering({"ali", "reza", "Ali"}) + "3x9",
@@ -186,11 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "\u0664\n" + enter_id + day_line(8, 0, 16, 30) + "\n",
                               "\u0665\n" + enter_id + total_line(8, 30) + "\n", "9\n"})},
         // At a key wait a Persian 9 only brings the menu back, as 9 does.
-        session_case{"a_persian_9_at_a_key_wait", "7\u06f99",
-                     screens({"7\n" + invalid_selection + "\n", "9\n"})},
+        session_case{"a_persian_9_at_a_key_wait", "3\u06f99",
+                     screens({"3\n" + list_header, "9\n"})},
         // The digits past 5 but 9 are no commands, in any script.
         session_case{
-            "persian_digits_that_are_no_command", "\u06f6x\u0660x\u06f8x9",
+            "persian_digits_that_are_no_command", "\u06f6\n\u0660\n\u06f8\n9",
             screens({"\u06f6\n" + invalid_selection + "\n", "\u0660\n" + invalid_selection + "\n",
                      "\u06f8\n" + invalid_selection + "\n", "9\n"})},
         // IDs keep them as typed.
@@ -239,6 +241,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<bad_number_case>& param) {
         return std::string(param.param.name);
     });
+
+// A script through a pipe is one command a line, and one bad line does not
+// throw the rest out of step: each case registers and lists what its
+// well-formed lines ask, with LF and with CR LF line ends.
+struct script_case {
+    const char* name;
+    std::string lines; // with LF line ends
+    std::vector<std::string> listed;
+    std::int16_t days_of_the_first; // days recorded for the first employee listed
+};
+
+void PrintTo(const script_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class scripts : public testing::TestWithParam<script_case> {};
+
+std::string with_crlf(const std::string& lines) {
+    std::string crlf;
+    for (const char byte : lines) {
+        crlf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    }
+    return crlf;
+}
+
+TEST_P(scripts, stay_in_step_after_a_bad_line) {
+    const script_case& c = GetParam();
+    for (const bool crlf : {false, true}) {
+        SCOPED_TRACE(crlf ? "CR LF" : "LF");
+        const session s = run(crlf ? with_crlf(c.lines) : c.lines);
+        ASSERT_EQ(s.table.count(), static_cast<std::int16_t>(c.listed.size()));
+        EXPECT_EQ(s.table.clerk(0).day_count(), c.days_of_the_first);
+        std::string listed = list_header;
+        for (std::size_t i = 0; i < c.listed.size(); ++i) {
+            listed += list_line(static_cast<int>(i), c.listed[i]) + "\n";
+        }
+        EXPECT_TRUE(s.output.ends_with("3\n" + listed + menu + "9\n")) << s.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, scripts,
+    testing::Values(
+        script_case{"well_formed", "1ali\n2ali 8 0 16 30\n1reza\n3\n9", {"ali", "reza"}, 1},
+        script_case{"an_invalid_key_with_words_after_it", "6ali\n1reza\n3\n9", {"reza"}, 0},
+        script_case{"a_blank_line_first", "\n1reza\n3\n9", {"reza"}, 0},
+        script_case{"a_blank_line_between_commands",
+                    "1ali\n\n2ali 8 0 16 30\n1reza\n3\n9",
+                    {"ali", "reza"},
+                    1},
+        script_case{"a_stray_letter_on_a_line", "1ali\nx\n1reza\n3\n9", {"ali", "reza"}, 0},
+        script_case{
+            "a_refused_id_with_more_words", "1ali\n1ali reza 8\n1reza\n3\n9", {"ali", "reza"}, 0}),
+    [](const testing::TestParamInfo<script_case>& param) { return std::string(param.param.name); });
 
 TEST(session, end_of_input_inside_the_times_stores_nothing_and_quits) {
     const session s = run(registering({"ali"}) + "2ali 8 5");

@@ -31,6 +31,9 @@ public:
     virtual bool read_word(word_sink& sink) = 0;
     // Drops the words left on the current input line.
     virtual void drop_rest_of_line() = 0;
+    // After a refused key: drops the rest of the line it came on, where keys
+    // come in lines, as a script's do.
+    virtual void drop_rest_of_key_line(const key& refused) = 0;
 
 protected:
     input() = default;

@@ -27,6 +27,8 @@ public:
     key read_key() override;
     bool read_word(word_sink& sink) override;
     void drop_rest_of_line() override { rest_ = {}; }
+    // Keys typed at a terminal come one by one, not in lines.
+    void drop_rest_of_key_line(const key& /*refused*/) override {}
 
 private:
     // The next byte that is a key or text, waiting for it; -1 when the

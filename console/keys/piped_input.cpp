@@ -5,8 +5,12 @@
 namespace console {
 
 key piped_input::read_key() {
+    if (line_end_owed_) {
+        line_end_owed_ = false;
+        return key('\n');
+    }
     const key k = keys_.read();
-    if (k.is('\r') && delivered_.peek(0) == '\n') {
+    if (k.is('\r') && delivered_.peek(key_reader::escape_wait_ms) == '\n') {
         delivered_.pop_front();
     }
     return k;
@@ -34,13 +38,21 @@ bool piped_input::read_word(word_sink& sink) {
     }
 }
 
+void piped_input::drop_rest_of_key_line(const key& refused) {
+    if (refused.is('\n') || refused.is('\r')) {
+        line_end_owed_ = true;
+        return;
+    }
+    drop_rest_of_line();
+}
+
 void piped_input::drop_rest_of_line() {
     for (;;) {
         if (delivered_.peek(-1) < 0) {
             return;
         }
         const std::string_view kept = delivered_.kept();
-        const std::size_t end = kept.find('\n');
+        const std::size_t end = kept.find_first_of("\r\n");
         delivered_.drop(end == std::string_view::npos ? kept.size() : end);
         if (end != std::string_view::npos) {
             return;

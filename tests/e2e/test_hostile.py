@@ -112,7 +112,7 @@ class HostileInput(unittest.TestCase):
 
     def test_a_million_commands(self):
         count = 1000000
-        run = Run(repeated(b"7x", 2 * count), b"9")
+        run = Run(repeated(b"7\n", 2 * count), b"9")
         self.assert_no_growth(run)
         answer = len(MENU) + len(b"7\n" + lines(INVALID_SELECTION))
         self.assertEqual(run.size, count * answer + len(MENU) + 2)

@@ -14,9 +14,9 @@ import time
 import unittest
 
 from driver import BINARY, Screen, Session, refused_key
-from texts import (ENTER_ID, ID_NOT_FOUND, ID_TOO_LONG, INVALID_SELECTION, MENU, RECORDED,
-                   REGISTERED, SCREEN, TIME_PROMPTS, day_line, lines, list_line, listing,
-                   on_terminal)
+from texts import (ENTER_ID, ID_NOT_FOUND, ID_TOO_LONG, INVALID_SELECTION, LIST_HEADER, MENU,
+                   RECORDED, REGISTERED, SCREEN, TIME_PROMPTS, day_line, lines, list_line,
+                   listing, on_terminal)
 
 
 def keystrokes(data):
@@ -435,9 +435,9 @@ class Scripts(unittest.TestCase):
                          b"2\n" + ENTER_ID + b"".join(TIME_PROMPTS) + lines(RECORDED) + MENU +
                          b"4\n" + ENTER_ID + lines(day_line(8, 0, 16, 30)) + MENU + b"9\n")
 
-    def test_a_carriage_return_is_a_key_as_soon_as_it_arrives(self):
-        # A CR LF is one line end when it comes at once; a CR alone answers
-        # its key at once, without waiting for what may follow it.
+    def test_a_carriage_return_alone_answers_its_key_wait(self):
+        # A CR that no LF follows in the time one key's bytes may take is a
+        # line end of its own, and answers the key wait.
         with subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE) as run:
             screen = Screen(run.stdout.fileno())
             run.stdin.write(b"7\r")
@@ -446,6 +446,20 @@ class Scripts(unittest.TestCase):
             run.stdin.write(b"9")
             run.stdin.close()
             screen.expect(b"9\n")
+            self.assertEqual(run.wait(timeout=10), 0)
+
+    def test_a_crlf_split_by_its_producer_is_one_key(self):
+        # The LF comes 20 ms after its CR: the two still answer one key wait,
+        # and the 9 after them ends the run at the menu.
+        with subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE) as run:
+            screen = Screen(run.stdout.fileno())
+            run.stdin.write(b"3\r")
+            run.stdin.flush()
+            screen.expect(MENU + b"3\n" + LIST_HEADER)
+            time.sleep(0.02)
+            run.stdin.write(b"\n9")
+            run.stdin.close()
+            screen.expect(MENU + b"9\n")
             self.assertEqual(run.wait(timeout=10), 0)
 
     def test_a_non_blocking_pipe_waits_for_its_input(self):
