@@ -1,6 +1,7 @@
 #include "console/text/char_width.hpp"
 
 #include "console/text/char_width_table.hpp"
+#include "console/text/utf8.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -30,11 +31,6 @@ constexpr bool sorted_and_apart(std::span<const interval> table) {
 static_assert(sorted_and_apart(char_width_table::zero_width));
 static_assert(sorted_and_apart(char_width_table::wide));
 
-// C0, DEL and C1.
-bool is_control(char32_t point) {
-    return point < 0x20 || (point >= 0x7F && point < 0xA0);
-}
-
 // The interval before the first one that starts past the point is the only
 // one that can hold it.
 bool in_table(std::span<const interval> table, char32_t point) {
@@ -53,7 +49,7 @@ static_assert(char_width_table::wide[0].first >= first_in_a_table);
 
 int char_width(char32_t point) {
     if (point < first_in_a_table) {
-        return is_control(point) ? 0 : 1;
+        return control_point(point) ? 0 : 1;
     }
     if (in_table(char_width_table::zero_width, point)) {
         return 0;
