@@ -18,7 +18,7 @@ public:
         case char_look::shown:
             return shown(point);
         case char_look::mark:
-            return marking();
+            return marking(point);
         case char_look::selector:
             return selecting(point);
         case char_look::joiner:
@@ -42,56 +42,56 @@ public:
 private:
     // What the characters taken so far end with.
     enum class place {
-        start,   // nothing: the ID's start
-        shown,   // a character that shows, base_
-        leaning, // a mark or selector on a character that shows
-        joiner   // a ZWNJ or ZWJ, which a character that shows must follow
+        start, // nothing: the ID's start
+        shown, // a character that shows, with what leans on it
+        joiner // a ZWNJ or ZWJ, which a character that shows must follow
     };
 
     refusal shown(char32_t point) {
         after_ = place::shown;
-        base_ = point;
+        selectable_ = point;
         return refusal::none;
     }
 
     // A mark goes on the character that shows before it, or on the marks
     // and selector on that character.
-    refusal marking() {
-        if (after_ == place::start) {
-            return refusal::id_mark;
+    refusal marking(char32_t point) {
+        if (after_ != place::shown) {
+            return after_ == place::start ? refusal::id_mark : refusal::id_joiner;
         }
-        if (after_ == place::joiner) {
-            return refusal::id_joiner;
-        }
-        after_ = place::leaning;
+        selectable_ = point;
         return refusal::none;
     }
 
-    // A selector goes right after a character that shows, one Unicode
-    // defines the sequence of the two for.
+    // A selector goes right after a character, or a mark on one, that
+    // Unicode defines the sequence of the two for.
     refusal selecting(char32_t selector) {
         if (after_ == place::joiner) {
             return refusal::id_joiner;
         }
-        if (after_ != place::shown || !console::variation_defined(base_, selector)) {
+        if (!console::variation_defined(selectable_, selector)) {
             return refusal::id_selector;
         }
-        after_ = place::leaning;
+        selectable_ = none;
         return refusal::none;
     }
 
     // A joiner goes between two characters that show: the one before it
     // here, the one after it is what the next character must be.
     refusal joining() {
-        if (after_ == place::start || after_ == place::joiner) {
+        if (after_ != place::shown) {
             return refusal::id_joiner;
         }
         after_ = place::joiner;
+        selectable_ = none;
         return refusal::none;
     }
 
+    // No character: Unicode defines no variation sequence after NUL.
+    static constexpr char32_t none = 0;
+
     place after_ = place::start;
-    char32_t base_ = 0; // the last character that shows, where after_ is place::shown
+    char32_t selectable_ = none; // the character just taken, where a selector may follow it
 };
 
 } // namespace

@@ -47,9 +47,10 @@ public:
     // and turn no text around when listed, and not be cut short by a NUL. A
     // character that shows nothing by itself stands only where it leans on
     // one that shows: a combining mark after one (or after its marks), a
-    // variation selector right after one Unicode defines that sequence for,
-    // a ZWNJ or ZWJ between two. Blanks, other characters that show nothing,
-    // controls, unassigned points and noncharacters are refused anywhere.
+    // variation selector right after a character (a mark among them) that
+    // Unicode defines that sequence for, a ZWNJ or ZWJ between two. Blanks,
+    // other characters that show nothing, controls, unassigned points and
+    // noncharacters are refused anywhere.
     // Answers what is wrong with an ID, or refusal::none.
     static refusal fault_in(std::string_view id);
 

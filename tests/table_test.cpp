@@ -169,8 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         add_case{"x" + spelt({0x263A, 0xFE0F, 0xFE0F}), refusal::id_selector},
         add_case{"e" + spelt({0x301, 0xFE00}), refusal::id_selector},
         // standardized variants: a zero with a stroke, a Mongolian letter's
-        // second form; the fourth Mongolian selector, defined for nothing
+        // second form, the dotted form of a Myanmar vowel sign, a mark; the
+        // fourth Mongolian selector, defined for nothing
         add_case{"0" + spelt({0xFE00}), refusal::none},
+        add_case{spelt({0x1000, 0x1031, 0xFE00}), refusal::none},
         add_case{spelt({0x1820, 0x180B}), refusal::none},
         add_case{spelt({0x1820, 0x180F}), refusal::id_selector},
         // a family of two joined by a ZWJ; a heart on fire, the ZWJ after a
