@@ -41,6 +41,16 @@ std::string_view registration_refusal(refusal why) {
         return "ID is not valid UTF-8.\n";
     case refusal::id_invisible:
         return "ID may not contain blanks or invisible characters.\n";
+    case refusal::id_joiner:
+        return "ID may have a joiner only between two visible characters.\n";
+    case refusal::id_mark:
+        return "ID may not start with a combining mark.\n";
+    case refusal::id_selector:
+        return "ID may have a variation selector only where Unicode defines one.\n";
+    case refusal::id_unassigned:
+        return "ID may not contain unassigned code points.\n";
+    case refusal::id_noncharacter:
+        return "ID may not contain noncharacters.\n";
     case refusal::id_length:
         return "ID is too long (at most 19 bytes).\n";
     case refusal::none:

@@ -1,47 +1,98 @@
 #include "app/table.hpp"
 
+#include "console/text/char_look.hpp"
 #include "console/text/utf8.hpp"
-
-#include <algorithm>
 
 namespace {
 
-struct code_range {
-    char32_t first;
-    char32_t last;
-};
+using console::char_look;
 
-// Characters an ID may not hold though they print: blanks, which would make
-// an ID look like two words, and characters that show nothing, which would
-// make two IDs look alike or turn the rest of a list line around. The
-// zero-width non-joiner and joiner (U+200C, U+200D) are not among them:
-// Persian words are spelt with them.
-constexpr code_range refused_in_ids[] = {
-    {0x0020, 0x0020}, // space
-    {0x00A0, 0x00A0}, // no-break space
-    {0x00AD, 0x00AD}, // soft hyphen
-    {0x061C, 0x061C}, // Arabic letter mark
-    {0x1680, 0x1680}, // Ogham space mark
-    {0x180E, 0x180E}, // Mongolian vowel separator
-    {0x2000, 0x200A}, // en quad to hair space
-    {0x200B, 0x200B}, // zero-width space
-    {0x200E, 0x200F}, // left-to-right and right-to-left marks
-    {0x2028, 0x2029}, // line and paragraph separators
-    {0x202A, 0x202E}, // embeddings and overrides of direction
-    {0x202F, 0x202F}, // narrow no-break space
-    {0x205F, 0x205F}, // medium mathematical space
-    {0x2060, 0x2064}, // word joiner and invisible operators
-    {0x2066, 0x206F}, // isolates of direction and deprecated format characters
-    {0x3000, 0x3000}, // ideographic space
-    {0xFEFF, 0xFEFF}, // zero-width no-break space (byte order mark)
-    {0xFFF9, 0xFFFB}, // interlinear annotation characters
-};
+// Reads an ID's characters in order. Its one rule: a character that shows
+// nothing by itself is taken only where it leans on one that shows, so that
+// no two IDs that look alike both pass.
+class id_reader {
+public:
+    // What is wrong with the next character of the ID, or refusal::none.
+    refusal take(char32_t point) {
+        switch (console::look_of(point)) {
+        case char_look::shown:
+            return shown(point);
+        case char_look::mark:
+            return marking(point);
+        case char_look::selector:
+            return selecting(point);
+        case char_look::joiner:
+            return joining();
+        case char_look::unseen:
+            return refusal::id_invisible;
+        case char_look::control:
+            return refusal::id_control;
+        case char_look::unassigned:
+            return refusal::id_unassigned;
+        case char_look::noncharacter:
+            return refusal::id_noncharacter;
+        }
+        return refusal::id_invisible; // not reached: every look is named above
+    }
 
-bool refused_in_an_id(char32_t point) {
-    return std::ranges::any_of(refused_in_ids, [point](const code_range& range) {
-        return point >= range.first && point <= range.last;
-    });
-}
+    // What is wrong with an ID that ends after the characters taken: a
+    // joiner at its end joins nothing.
+    refusal end() const { return after_ == place::joiner ? refusal::id_joiner : refusal::none; }
+
+private:
+    // What the characters taken so far end with.
+    enum class place {
+        start, // nothing: the ID's start
+        shown, // a character that shows, with what leans on it
+        joiner // a ZWNJ or ZWJ, which a character that shows must follow
+    };
+
+    refusal shown(char32_t point) {
+        after_ = place::shown;
+        selectable_ = point;
+        return refusal::none;
+    }
+
+    // A mark goes on the character that shows before it, or on the marks
+    // and selector on that character.
+    refusal marking(char32_t point) {
+        if (after_ != place::shown) {
+            return after_ == place::start ? refusal::id_mark : refusal::id_joiner;
+        }
+        selectable_ = point;
+        return refusal::none;
+    }
+
+    // A selector goes right after a character, or a mark on one, that
+    // Unicode defines the sequence of the two for.
+    refusal selecting(char32_t selector) {
+        if (after_ == place::joiner) {
+            return refusal::id_joiner;
+        }
+        if (!console::variation_defined(selectable_, selector)) {
+            return refusal::id_selector;
+        }
+        selectable_ = none;
+        return refusal::none;
+    }
+
+    // A joiner goes between two characters that show: the one before it
+    // here, the one after it is what the next character must be.
+    refusal joining() {
+        if (after_ != place::shown) {
+            return refusal::id_joiner;
+        }
+        after_ = place::joiner;
+        selectable_ = none;
+        return refusal::none;
+    }
+
+    // No character: Unicode defines no variation sequence after NUL.
+    static constexpr char32_t none = 0;
+
+    place after_ = place::start;
+    char32_t selectable_ = none; // the character just taken, where a selector may follow it
+};
 
 } // namespace
 
@@ -75,18 +126,16 @@ refusal employee_table::fault_in(std::string_view id) {
     if (id.empty() || id.size() > longest_id) {
         return refusal::id_length;
     }
+    id_reader reader;
     while (!id.empty()) {
         const console::text_char c = console::first_char(id);
-        if (c.kind == console::char_kind::control) {
-            return refusal::id_control;
-        }
         if (c.kind == console::char_kind::invalid) {
             return refusal::id_not_utf8;
         }
-        if (refused_in_an_id(c.point)) {
-            return refusal::id_invisible;
+        if (const refusal fault = reader.take(c.point); fault != refusal::none) {
+            return fault;
         }
         id.remove_prefix(c.length);
     }
-    return refusal::none;
+    return reader.end();
 }

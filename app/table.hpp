@@ -8,12 +8,17 @@
 // Why an ID is not registered, or none.
 enum class refusal {
     none,
-    table_full,   // all 20 employees are registered
-    id_exists,    // an employee has this ID already
-    id_control,   // the ID holds a control character (C0, DEL or C1)
-    id_not_utf8,  // the ID is not valid UTF-8
-    id_invisible, // the ID holds a blank or a character that shows nothing
-    id_length     // empty, or over 19 bytes
+    table_full,      // all 20 employees are registered
+    id_exists,       // an employee has this ID already
+    id_control,      // the ID holds a control character (C0, DEL or C1)
+    id_not_utf8,     // the ID is not valid UTF-8
+    id_invisible,    // the ID holds a blank or a character that shows nothing
+    id_joiner,       // a ZWNJ or ZWJ not between two characters that show
+    id_mark,         // a combining mark with no character before it to go on
+    id_selector,     // a variation selector after a character Unicode defines none for
+    id_unassigned,   // a code point with no character assigned to it
+    id_noncharacter, // a noncharacter, kept out of text for good
+    id_length        // empty, or over 19 bytes
 };
 
 // The employee table: 20 employees, registered ones at indices 0 to
@@ -37,11 +42,16 @@ public:
     // Registers id at the next index, or says why not and stores nothing.
     refusal add(std::string_view id);
 
-    // An ID is printable UTF-8 text of 1 to 19 bytes without blanks or
-    // characters that show nothing: it must print as typed, look unlike
-    // every other ID, drive no terminal and turn no text around when listed,
-    // and not be cut short by a NUL. Answers what is wrong with an ID, or
-    // refusal::none.
+    // An ID is UTF-8 text of 1 to 19 bytes in which every character shows:
+    // it must print as typed, look unlike every other ID, drive no terminal
+    // and turn no text around when listed, and not be cut short by a NUL. A
+    // character that shows nothing by itself stands only where it leans on
+    // one that shows: a combining mark after one (or after its marks), a
+    // variation selector right after a character (a mark among them) that
+    // Unicode defines that sequence for, a ZWNJ or ZWJ between two. Blanks,
+    // other characters that show nothing, controls, unassigned points and
+    // noncharacters are refused anywhere.
+    // Answers what is wrong with an ID, or refusal::none.
     static refusal fault_in(std::string_view id);
 
 private:

@@ -4,7 +4,7 @@
 // sides of the tables' interval ends.
 
 #include "console/text/char_width.hpp"
-#include "console/text/char_width_table.hpp"
+#include "console/text/unicode_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +80,17 @@ constexpr width_case width_cases[] = {
     {0xD7A3, 2, "last Hangul syllable"},
     {0xD7A4, 1, "unassigned, after the syllables"},
     {0xD7B0, 0, "first Hangul jamo extended-B vowel"},
-    {0xD7FF, 0, "end of Hangul jamo extended-B"},
+    {0xD7C6, 0, "last Hangul jamo extended-B vowel"},
+    {0xD7C7, 1, "unassigned, between the vowels and the final consonants"},
+    {0xD7FB, 0, "last Hangul jamo extended-B final consonant"},
+    {0xD7FC, 1, "unassigned, after it"},
     {0x1F64F, 2, "person with folded hands"},
     {0x1F650, 1, "ornamental dingbat, after the emoticons"},
     {0x3FFFD, 2, "last point of plane 3, wide by default"},
     {0x3FFFE, 1, "noncharacter just past it"},
+    {0x0ECE, 0, "Lao yamakkan, a mark since Unicode 15"},
+    {0x1FAE8, 2, "shaking face, an emoji since Unicode 15"},
+    {0x1B132, 2, "Hiragana small ko, wide since Unicode 15"},
 };
 
 class char_width_of : public testing::TestWithParam<width_case> {};
@@ -97,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(points, char_width_of, testing::ValuesIn(width_cases));
 
 // A search that misses an interval's first or last point, or takes in the
 // point next to it, fails here at the interval where it does.
-void expect_interval_ends(std::span<const console::char_width_table::interval> table, int width) {
+void expect_interval_ends(std::span<const console::interval> table, int width) {
     for (const auto& interval : table) {
         const auto first = static_cast<std::uint32_t>(interval.first);
         const auto last = static_cast<std::uint32_t>(interval.last);
@@ -109,8 +115,8 @@ void expect_interval_ends(std::span<const console::char_width_table::interval> t
 }
 
 TEST(char_width_search, gives_each_interval_its_width_and_no_more) {
-    expect_interval_ends(console::char_width_table::zero_width, 0);
-    expect_interval_ends(console::char_width_table::wide, 2);
+    expect_interval_ends(console::unicode_tables::zero_width, 0);
+    expect_interval_ends(console::unicode_tables::wide, 2);
 }
 
 } // namespace

@@ -132,6 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string("1a\x1b[2Jb\n1a") + '\0' + "b\n3x9",
                      screens({"1\n" + enter_id + id_control + "\n",
                               "1\n" + enter_id + id_control + "\n", "3\n" + list_header, "9\n"})},
+        // A joiner at the edge, an emoji selector after a letter, a mark
+        // first, an unassigned point, a noncharacter.
+        session_case{
+            "ids_that_would_look_like_others_are_refused",
+            registering({"ali\u200c", "ali\ufe0f", "\u064eali", "ali\u2065", "ali\uffff"}) + "3x9",
+            screens({"1\n" + enter_id + id_joiner + "\n", "1\n" + enter_id + id_selector + "\n",
+                     "1\n" + enter_id + id_mark + "\n", "1\n" + enter_id + id_unassigned + "\n",
+                     "1\n" + enter_id + id_noncharacter + "\n", "3\n" + list_header, "9\n"})},
         session_case{
             "unknown_ids", "2bob\n4bob\n5bob\n9",
             screens({"2\n" + enter_id + id_not_found + "\n", "4\n" + enter_id + id_not_found + "\n",
@@ -675,15 +683,14 @@ TEST(at_a_terminal, a_kill_without_echoke_starts_the_line_in_column_0) {
 }
 
 // In column 0 marks are drawn onto nothing: erasing one of them there draws
-// nothing again.
+// nothing again. The ID left, a mark before its letter, is refused.
 TEST(at_a_terminal, a_mark_erased_in_column_0_draws_nothing) {
     console::line_settings keys;
     keys.echo_kill_erase = false;
     const session s = run("1x\x15\u0301\u0302\x7fy\nx9",
                           {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
-    EXPECT_EQ(
-        s.output,
-        terminal_screens({"1\n" + enter_id + "x^U\n\u0301\u0302y\n" + registered + "\n", "9\n"}));
+    EXPECT_EQ(s.output, terminal_screens(
+                            {"1\n" + enter_id + "x^U\n\u0301\u0302y\n" + id_mark + "\n", "9\n"}));
 }
 
 // Without iexten an eol2 key is a plain character, as in line mode.

@@ -4,11 +4,39 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace {
 
 using namespace std::string_literals;
+
+// The UTF-8 of one code point.
+std::string utf8(char32_t point) {
+    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (point < 0x80) {
+        return {byte(point)};
+    }
+    if (point < 0x800) {
+        return {byte(0xC0 | (point >> 6)), byte(0x80 | (point & 0x3F))};
+    }
+    if (point < 0x10000) {
+        return {byte(0xE0 | (point >> 12)), byte(0x80 | ((point >> 6) & 0x3F)),
+                byte(0x80 | (point & 0x3F))};
+    }
+    return {byte(0xF0 | (point >> 18)), byte(0x80 | ((point >> 12) & 0x3F)),
+            byte(0x80 | ((point >> 6) & 0x3F)), byte(0x80 | (point & 0x3F))};
+}
+
+// The UTF-8 of these code points, in order.
+std::string spelt(std::initializer_list<char32_t> points) {
+    std::string text;
+    for (const char32_t point : points) {
+        text += utf8(point);
+    }
+    return text;
+}
 
 struct add_case {
     std::string id;
@@ -65,24 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
 // UTF-8 on both sides of each edge: the last control and the first letter,
 // the smallest lead and the smallest and largest value of each length, the
 // surrogates, past U+10FFFF, and leads followed by what is not their own.
+// U+D7FF is unassigned and U+FFFF and U+10FFFF are noncharacters: each is
+// read whole, then refused as what it is.
 INSTANTIATE_TEST_SUITE_P(
     utf8_edges, table_add,
     testing::Values(add_case{"a~", refusal::none}, add_case{"a\x7f", refusal::id_control},
                     add_case{"a\x80", refusal::id_not_utf8},
                     add_case{"a\xbf", refusal::id_not_utf8},
-                    add_case{"a\xc1\xbf", refusal::id_not_utf8},         // U+007F, overlong
-                    add_case{"a\xc2\x80", refusal::id_control},          // U+0080
-                    add_case{"a\xc2\x9f", refusal::id_control},          // U+009F
-                    add_case{"a\xdf\xbf", refusal::none},                // U+07FF
-                    add_case{"a\xe0\x9f\xbf", refusal::id_not_utf8},     // U+07FF, overlong
-                    add_case{"a\xe0\xa0\x80", refusal::none},            // U+0800
-                    add_case{"a\xed\x9f\xbf", refusal::none},            // U+D7FF
-                    add_case{"a\xed\xbf\xbf", refusal::id_not_utf8},     // U+DFFF, a surrogate
-                    add_case{"a\xee\x80\x80", refusal::none},            // U+E000
-                    add_case{"a\xef\xbf\xbf", refusal::none},            // U+FFFF
-                    add_case{"a\xf0\x8f\xbf\xbf", refusal::id_not_utf8}, // U+FFFF, overlong
-                    add_case{"a\xf0\x90\x80\x80", refusal::none},        // U+10000
-                    add_case{"a\xf4\x8f\xbf\xbf", refusal::none},        // U+10FFFF
+                    add_case{"a\xc1\xbf", refusal::id_not_utf8},             // U+007F, overlong
+                    add_case{"a\xc2\x80", refusal::id_control},              // U+0080
+                    add_case{"a\xc2\x9f", refusal::id_control},              // U+009F
+                    add_case{"a\xdf\xbf", refusal::none},                    // U+07FF
+                    add_case{"a\xe0\x9f\xbf", refusal::id_not_utf8},         // U+07FF, overlong
+                    add_case{"a\xe0\xa0\x80", refusal::none},                // U+0800
+                    add_case{"a\xed\x9f\xbf", refusal::id_unassigned},       // U+D7FF
+                    add_case{"a\xed\xbf\xbf", refusal::id_not_utf8},         // U+DFFF, a surrogate
+                    add_case{"a\xee\x80\x80", refusal::none},                // U+E000
+                    add_case{"a\xef\xbf\xbf", refusal::id_noncharacter},     // U+FFFF
+                    add_case{"a\xf0\x8f\xbf\xbf", refusal::id_not_utf8},     // U+FFFF, overlong
+                    add_case{"a\xf0\x90\x80\x80", refusal::none},            // U+10000
+                    add_case{"a\xf4\x8f\xbf\xbf", refusal::id_noncharacter}, // U+10FFFF
                     add_case{"a\xf5\x80\x80\x80", refusal::id_not_utf8},
                     add_case{"a\xc3\xc3\xa9", refusal::id_not_utf8},
                     add_case{"a\xe2\x82", refusal::id_not_utf8},
@@ -106,6 +136,54 @@ INSTANTIATE_TEST_SUITE_P(
                              "\xd8\xb1\xd8\xb6\xd8\xa7",
                              refusal::none}));
 
+// Characters that show nothing by themselves, where they lean on one that
+// shows and where they do not: Persian words, marks, variation sequences,
+// joined emoji.
+INSTANTIATE_TEST_SUITE_P(
+    leaning, table_add,
+    testing::Values(
+        // mi-khaham, a non-joiner inside; ali with a fatha on its first
+        // letter, then on its last; a fatha and a shadda on one letter
+        add_case{spelt({0x645, 0x6CC, 0x200C, 0x62E, 0x648, 0x627, 0x647, 0x645}), refusal::none},
+        add_case{spelt({0x639, 0x64E, 0x644, 0x6CC}), refusal::none},
+        add_case{spelt({0x639, 0x644, 0x6CC, 0x64E}), refusal::none},
+        add_case{spelt({0x639, 0x651, 0x64E, 0x644, 0x6CC}), refusal::none},
+        // ma-khahim with its non-joiner: 21 bytes
+        add_case{spelt({0x646, 0x645, 0x6CC, 0x200C, 0x62E, 0x648, 0x627, 0x647, 0x6CC, 0x645}),
+                 refusal::id_length},
+        // joiners alone, together, before a mark or a selector
+        add_case{spelt({0x200C, 0x200C}), refusal::id_joiner},
+        add_case{spelt({0x200D, 0x200C}), refusal::id_joiner},
+        add_case{"ali" + spelt({0x200C, 0x200C}) + "reza", refusal::id_joiner},
+        add_case{"ali" + spelt({0x200C, 0x64E}), refusal::id_joiner},
+        add_case{"ali" + spelt({0x200D, 0xFE0F}), refusal::id_joiner},
+        // a mark on a mark is on the letter; a mark after a joiner is not
+        add_case{"e" + spelt({0x301, 0x302}), refusal::none},
+        // a white smiling face in emoji style and in text style, alone and
+        // after a letter; with a selector Unicode defines for other
+        // characters only; with two selectors; a selector after a mark
+        add_case{spelt({0x263A, 0xFE0F}), refusal::none},
+        add_case{"x" + spelt({0x263A, 0xFE0F}), refusal::none},
+        add_case{"x" + spelt({0x263A, 0xFE0E}), refusal::none},
+        add_case{"x" + spelt({0x263A, 0xFE00}), refusal::id_selector},
+        add_case{"x" + spelt({0x263A, 0xFE0F, 0xFE0F}), refusal::id_selector},
+        add_case{"e" + spelt({0x301, 0xFE00}), refusal::id_selector},
+        // standardized variants: a zero with a stroke, a Mongolian letter's
+        // second form, the dotted form of a Myanmar vowel sign, a mark; the
+        // fourth Mongolian selector, defined for nothing
+        add_case{"0" + spelt({0xFE00}), refusal::none},
+        add_case{spelt({0x1000, 0x1031, 0xFE00}), refusal::none},
+        add_case{spelt({0x1820, 0x180B}), refusal::none},
+        add_case{spelt({0x1820, 0x180F}), refusal::id_selector},
+        // a family of two joined by a ZWJ; a heart on fire, the ZWJ after a
+        // selector
+        add_case{spelt({0x1F468, 0x200D, 0x1F469}), refusal::none},
+        add_case{spelt({0x2764, 0xFE0F, 0x200D, 0x1F525}), refusal::none},
+        // a Hangul syllable from conjoining letters looks as the
+        // precomposed one does: its vowel is refused
+        add_case{spelt({0xAC00}), refusal::none},
+        add_case{spelt({0x1100, 0x1161}), refusal::id_invisible}));
+
 // One character, by its code point, just inside and just outside each run
 // of blanks and characters that show nothing.
 struct char_case {
@@ -115,22 +193,6 @@ struct char_case {
 
 void PrintTo(const char_case& c, std::ostream* os) {
     *os << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(c.point);
-}
-
-std::string utf8(char32_t point) {
-    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
-    if (point < 0x80) {
-        return {byte(point)};
-    }
-    if (point < 0x800) {
-        return {byte(0xC0 | (point >> 6)), byte(0x80 | (point & 0x3F))};
-    }
-    if (point < 0x10000) {
-        return {byte(0xE0 | (point >> 12)), byte(0x80 | ((point >> 6) & 0x3F)),
-                byte(0x80 | (point & 0x3F))};
-    }
-    return {byte(0xF0 | (point >> 18)), byte(0x80 | ((point >> 12) & 0x3F)),
-            byte(0x80 | ((point >> 6) & 0x3F)), byte(0x80 | (point & 0x3F))};
 }
 
 class table_char : public testing::TestWithParam<char_case> {};
@@ -148,6 +210,8 @@ TEST_P(table_char, is_allowed_or_refused_wherever_it_stands) {
 
 constexpr refusal allowed = refusal::none;
 constexpr refusal refused = refusal::id_invisible;
+constexpr refusal unassigned = refusal::id_unassigned;
+constexpr refusal noncharacter = refusal::id_noncharacter;
 
 INSTANTIATE_TEST_SUITE_P(
     code_points, table_char,
@@ -157,16 +221,28 @@ INSTANTIATE_TEST_SUITE_P(
         // no-break space and soft hyphen, past the C1 controls
         char_case{0x9F, refusal::id_control}, char_case{0xA0, refused}, char_case{0xA1, allowed},
         char_case{0xAC, allowed}, char_case{0xAD, refused}, char_case{0xAE, allowed},
+        // the combining grapheme joiner, between two marks
+        char_case{0x34F, refused},
         // Arabic letter mark, Ogham space mark, Mongolian vowel separator
+        // between the free variation selectors, which no Latin letter takes
         char_case{0x61B, allowed}, char_case{0x61C, refused}, char_case{0x61D, allowed},
         char_case{0x167F, allowed}, char_case{0x1680, refused}, char_case{0x1681, allowed},
-        char_case{0x180D, allowed}, char_case{0x180E, refused}, char_case{0x180F, allowed},
-        // the spaces from en quad to zero-width space; non-joiner and joiner
-        // stay; then the marks of direction
-        char_case{0x1FFF, allowed}, char_case{0x2000, refused}, char_case{0x2005, refused},
-        char_case{0x200A, refused}, char_case{0x200B, refused}, char_case{0x200C, allowed},
-        char_case{0x200D, allowed}, char_case{0x200E, refused}, char_case{0x200F, refused},
-        char_case{0x2010, allowed},
+        char_case{0x180A, allowed}, char_case{0x180B, refusal::id_selector},
+        char_case{0x180D, refusal::id_selector}, char_case{0x180E, refused},
+        char_case{0x180F, refusal::id_selector}, char_case{0x1810, allowed},
+        // the Hangul fillers, and the conjoining vowels and final consonants
+        // after the leading filler
+        char_case{0x115E, allowed}, char_case{0x115F, refused}, char_case{0x1160, refused},
+        char_case{0x11FF, refused}, char_case{0x1200, allowed}, char_case{0x3163, allowed},
+        char_case{0x3164, refused}, char_case{0x3165, allowed}, char_case{0xFF9F, allowed},
+        char_case{0xFFA0, refused}, char_case{0xFFA1, allowed},
+        // the Khmer inherent vowels
+        char_case{0x17B3, allowed}, char_case{0x17B4, refused}, char_case{0x17B5, refused},
+        // the spaces from en quad to zero-width space, after an unassigned
+        // point; then the marks of direction
+        char_case{0x1FFF, unassigned}, char_case{0x2000, refused}, char_case{0x2005, refused},
+        char_case{0x200A, refused}, char_case{0x200B, refused}, char_case{0x200E, refused},
+        char_case{0x200F, refused}, char_case{0x2010, allowed},
         // line and paragraph separators, embeddings and overrides, narrow
         // no-break space
         char_case{0x2027, allowed}, char_case{0x2028, refused}, char_case{0x2029, refused},
@@ -176,13 +252,35 @@ INSTANTIATE_TEST_SUITE_P(
         // unassigned; the isolates to the end of the deprecated format
         // characters
         char_case{0x205E, allowed}, char_case{0x205F, refused}, char_case{0x2060, refused},
-        char_case{0x2064, refused}, char_case{0x2065, allowed}, char_case{0x2066, refused},
+        char_case{0x2064, refused}, char_case{0x2065, unassigned}, char_case{0x2066, refused},
         char_case{0x2069, refused}, char_case{0x206F, refused}, char_case{0x2070, allowed},
-        // ideographic space, byte order mark, interlinear annotations
-        char_case{0x2FFF, allowed}, char_case{0x3000, refused}, char_case{0x3001, allowed},
-        char_case{0xFEFE, allowed}, char_case{0xFEFF, refused}, char_case{0xFF00, allowed},
-        char_case{0xFFF8, allowed}, char_case{0xFFF9, refused}, char_case{0xFFFB, refused},
+        // the blank Braille cell, which no property makes a blank
+        char_case{0x27FF, allowed}, char_case{0x2800, refused}, char_case{0x2801, allowed},
+        // ideographic space, byte order mark, interlinear annotations, the
+        // points around them unassigned
+        char_case{0x2FFF, unassigned}, char_case{0x3000, refused}, char_case{0x3001, allowed},
+        char_case{0xFEFE, unassigned}, char_case{0xFEFF, refused}, char_case{0xFF00, unassigned},
+        char_case{0xFFF8, unassigned}, char_case{0xFFF9, refused}, char_case{0xFFFB, refused},
         char_case{0xFFFC, allowed},
+        // the noncharacters of the Arabic presentation forms and at each
+        // plane's end
+        char_case{0xFDCF, allowed}, char_case{0xFDD0, noncharacter},
+        char_case{0xFDEF, noncharacter}, char_case{0xFDF0, allowed}, char_case{0xFFFD, allowed},
+        char_case{0xFFFE, noncharacter}, char_case{0xFFFF, noncharacter},
+        char_case{0x1FFFD, unassigned}, char_case{0x1FFFE, noncharacter},
+        char_case{0x1FFFF, noncharacter}, char_case{0x20000, allowed}, char_case{0x10FFFD, allowed},
+        char_case{0x10FFFE, noncharacter}, char_case{0x10FFFF, noncharacter},
+        // Egyptian hieroglyph format controls, musical format characters
+        char_case{0x1342F, allowed}, char_case{0x13430, refused}, char_case{0x1343F, refused},
+        char_case{0x1D173, refused}, char_case{0x1D17A, refused},
+        // the tags, the language tag among unassigned points, and the
+        // ideographic variation selectors, which Unicode's files define no
+        // sequence for
+        char_case{0xE0000, unassigned}, char_case{0xE0001, refused}, char_case{0xE0020, refused},
+        char_case{0xE0041, refused}, char_case{0xE007F, refused}, char_case{0xE0080, unassigned},
+        char_case{0xE0100, refusal::id_selector}, char_case{0xE01EF, refusal::id_selector},
+        // the emoji selector, which no Latin letter takes
+        char_case{0xFE0F, refusal::id_selector},
         // four-byte characters: one whose low bits are those of a refused
         // one, one whose first three bytes would read as one
         char_case{0x1200B, allowed}, char_case{0x18700, allowed}),
@@ -190,6 +288,74 @@ INSTANTIATE_TEST_SUITE_P(
         const std::string hex = testing::PrintToString(named.param).substr(2);
         return "U" + std::string(4 - std::min<std::size_t>(hex.size(), 4), '0') + hex;
     });
+
+// A character that leans on its neighbours: what it gets alone, first,
+// inside and last in an ID.
+struct lean_case {
+    char32_t point;
+    refusal alone;
+    refusal first;
+    refusal inside;
+    refusal last;
+};
+
+void PrintTo(const lean_case& c, std::ostream* os) {
+    *os << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(c.point);
+}
+
+class table_lean : public testing::TestWithParam<lean_case> {};
+
+TEST_P(table_lean, is_allowed_only_where_it_leans_on_a_character_that_shows) {
+    const lean_case& lean = GetParam();
+    const std::string c = utf8(lean.point);
+    const std::pair<std::string, refusal> places[] = {{c, lean.alone},
+                                                      {c + "ali", lean.first},
+                                                      {"al" + c + "i", lean.inside},
+                                                      {"ali" + c, lean.last}};
+    for (const auto& [id, result] : places) {
+        SCOPED_TRACE(testing::PrintToString(id));
+        employee_table table;
+        EXPECT_EQ(table.add(id), result);
+        EXPECT_EQ(table.count(), result == refusal::none ? 1 : 0);
+    }
+}
+
+constexpr refusal joiner = refusal::id_joiner;
+constexpr refusal mark = refusal::id_mark;
+
+INSTANTIATE_TEST_SUITE_P(code_points, table_lean,
+                         testing::Values(
+                             // the zero-width non-joiner and joiner: only between two letters
+                             lean_case{0x200C, joiner, joiner, allowed, joiner},
+                             lean_case{0x200D, joiner, joiner, allowed, joiner},
+                             // marks: a fatha, an acute accent, the marks around the combining
+                             // grapheme joiner, a spacing mark, an enclosing one, the marks
+                             // beside the Khmer inherent vowels and the musical format characters
+                             lean_case{0x64E, mark, mark, allowed, allowed},
+                             lean_case{0x301, mark, mark, allowed, allowed},
+                             lean_case{0x34E, mark, mark, allowed, allowed},
+                             lean_case{0x350, mark, mark, allowed, allowed},
+                             lean_case{0x903, mark, mark, allowed, allowed},
+                             lean_case{0x20DD, mark, mark, allowed, allowed},
+                             lean_case{0x17B6, mark, mark, allowed, allowed},
+                             lean_case{0x1D172, mark, mark, allowed, allowed},
+                             lean_case{0x1D17B, mark, mark, allowed, allowed}),
+                         [](const testing::TestParamInfo<lean_case>& named) {
+                             const std::string hex = testing::PrintToString(named.param).substr(2);
+                             return "U" +
+                                    std::string(4 - std::min<std::size_t>(hex.size(), 4), '0') +
+                                    hex;
+                         });
+
+// Two spellings Unicode makes canonically equivalent are two IDs: e with an
+// acute accent, as one character and as a letter and its mark.
+TEST(table, keeps_canonically_equivalent_spellings_apart) {
+    employee_table table;
+    ASSERT_EQ(table.add(spelt({0xE9})), refusal::none);
+    EXPECT_EQ(table.add(spelt({U'e', 0x301})), refusal::none);
+    EXPECT_EQ(table.count(), 2);
+    EXPECT_EQ(table.find(spelt({0xE9})), &table.clerk(0));
+}
 
 TEST(table, finds_whole_ids_only_in_order_of_registration) {
     employee_table table;

@@ -25,11 +25,8 @@ bool second_byte_fits(unsigned char lead, unsigned char second) {
 
 text_char first_char(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
-    if (ascii_control(lead)) {
-        return {char_kind::control, 1, lead};
-    }
     if (lead < 0x80) {
-        return {char_kind::printable, 1, lead};
+        return {control_point(lead) ? char_kind::control : char_kind::printable, 1, lead};
     }
     const std::size_t length = utf8_length(lead);
     if (length == 0 || text.size() < length ||
@@ -45,8 +42,7 @@ text_char first_char(std::string_view text) {
         }
         point = (point << 6U) | (next & 0x3FU);
     }
-    // U+0080 to U+009F: the C1 controls, CSI among them.
-    return {point <= 0x9F ? char_kind::control : char_kind::printable, length, point};
+    return {control_point(point) ? char_kind::control : char_kind::printable, length, point};
 }
 
 std::size_t utf8_length(unsigned char lead) {

@@ -5,10 +5,16 @@
 
 namespace console {
 
+// A control character: C0 (below U+0020), DEL (U+007F) or C1 (U+0080 to
+// U+009F, CSI among them). It draws nothing and would drive the terminal.
+constexpr bool control_point(char32_t point) {
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F);
+}
+
 // What a character of text is to the screen.
 enum class char_kind {
     printable,
-    control, // C0, DEL or C1 (U+0080 to U+009F): it would drive the terminal
+    control, // control_point(): it would drive the terminal
     invalid  // not UTF-8: a stray byte, an overlong form, a surrogate, past U+10FFFF
 };
 
@@ -32,7 +38,7 @@ inline bool utf8_continuation(unsigned char byte) {
 
 // The controls of ASCII, C0 and DEL, which line mode shows as ^X.
 inline bool ascii_control(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F;
+    return byte < 0x80 && control_point(byte);
 }
 
 // Gathers the characters of text that comes a byte at a time. One rule:

@@ -40,6 +40,12 @@ inline const std::string id_too_long = "ID is too long (at most 19 bytes).";
 inline const std::string id_control = "ID may not contain control characters.";
 inline const std::string id_not_utf8 = "ID is not valid UTF-8.";
 inline const std::string id_invisible = "ID may not contain blanks or invisible characters.";
+inline const std::string id_joiner = "ID may have a joiner only between two visible characters.";
+inline const std::string id_mark = "ID may not start with a combining mark.";
+inline const std::string id_selector =
+    "ID may have a variation selector only where Unicode defines one.";
+inline const std::string id_unassigned = "ID may not contain unassigned code points.";
+inline const std::string id_noncharacter = "ID may not contain noncharacters.";
 inline const std::string days_full = "Day list is full.";
 inline const std::string invalid_number = "Invalid number.";
 

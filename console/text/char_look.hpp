@@ -1,0 +1,26 @@
+#pragma once
+
+namespace console {
+
+// What a character is to the eye: whether it shows by itself, leans on the
+// character before it, or shows nothing. Each code point has one look, from
+// the Unicode version named in unicode_tables.hpp.
+enum class char_look {
+    shown,        // draws by itself: a letter, a digit, a sign, an emoji
+    mark,         // a combining mark, drawn onto the character before it
+    joiner,       // ZWNJ or ZWJ: shows only in how its neighbours join
+    selector,     // a variation selector: picks a form of the character before it
+    unseen,       // a blank, or a character that shows nothing and leans on none
+    control,      // C0, DEL or C1: drives the terminal
+    unassigned,   // no character is assigned to the point yet
+    noncharacter, // a point kept out of text for good
+};
+
+// The look of a character of valid UTF-8.
+char_look look_of(char32_t point);
+
+// Unicode defines a variation sequence of the base followed by the
+// selector: standardized, or an emoji's text or emoji style.
+bool variation_defined(char32_t base, char32_t selector);
+
+} // namespace console
