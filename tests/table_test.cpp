@@ -159,22 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
         add_case{"ali" + spelt({0x200D, 0xFE0F}), refusal::id_joiner},
         // a mark on a mark is on the letter; a mark after a joiner is not
         add_case{"e" + spelt({0x301, 0x302}), refusal::none},
-        // a white smiling face in emoji style and in text style, alone and
-        // after a letter; with a selector Unicode defines for other
-        // characters only; with two selectors; a selector after a mark
+        // a white smiling face, drawn as text by default, in emoji style,
+        // alone and after a letter; in text style, which draws it as it
+        // is; with two selectors; a watch, drawn as an emoji by default,
+        // in text style and in emoji style; a selector after a mark
         add_case{spelt({0x263A, 0xFE0F}), refusal::none},
         add_case{"x" + spelt({0x263A, 0xFE0F}), refusal::none},
-        add_case{"x" + spelt({0x263A, 0xFE0E}), refusal::none},
-        add_case{"x" + spelt({0x263A, 0xFE00}), refusal::id_selector},
+        add_case{"x" + spelt({0x263A, 0xFE0E}), refusal::id_selector},
         add_case{"x" + spelt({0x263A, 0xFE0F, 0xFE0F}), refusal::id_selector},
-        add_case{"e" + spelt({0x301, 0xFE00}), refusal::id_selector},
-        // standardized variants: a zero with a stroke, a Mongolian letter's
-        // second form, the dotted form of a Myanmar vowel sign, a mark; the
-        // fourth Mongolian selector, defined for nothing
-        add_case{"0" + spelt({0xFE00}), refusal::none},
-        add_case{spelt({0x1000, 0x1031, 0xFE00}), refusal::none},
-        add_case{spelt({0x1820, 0x180B}), refusal::none},
-        add_case{spelt({0x1820, 0x180F}), refusal::id_selector},
+        add_case{spelt({0x231A, 0xFE0E}), refusal::none},
+        add_case{spelt({0x231A, 0xFE0F}), refusal::id_selector},
+        add_case{"e" + spelt({0x301, 0xFE0F}), refusal::id_selector},
+        // the other variation selectors: a terminal draws their sequences,
+        // standardized or not, as the character alone (a zero with a
+        // stroke, a smiling face's, a Mongolian letter's second form, the
+        // dotted form of a Myanmar vowel sign)
+        add_case{"0" + spelt({0xFE00}), refusal::id_invisible},
+        add_case{"x" + spelt({0x263A, 0xFE00}), refusal::id_invisible},
+        add_case{spelt({0x1820, 0x180B}), refusal::id_invisible},
+        add_case{spelt({0x1000, 0x1031, 0xFE00}), refusal::id_invisible},
         // a family of two joined by a ZWJ; a heart on fire, the ZWJ after a
         // selector
         add_case{spelt({0x1F468, 0x200D, 0x1F469}), refusal::none},
@@ -224,12 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the combining grapheme joiner, between two marks
         char_case{0x34F, refused},
         // Arabic letter mark, Ogham space mark, Mongolian vowel separator
-        // between the free variation selectors, which no Latin letter takes
+        // between the free variation selectors, which show nothing
         char_case{0x61B, allowed}, char_case{0x61C, refused}, char_case{0x61D, allowed},
         char_case{0x167F, allowed}, char_case{0x1680, refused}, char_case{0x1681, allowed},
-        char_case{0x180A, allowed}, char_case{0x180B, refusal::id_selector},
-        char_case{0x180D, refusal::id_selector}, char_case{0x180E, refused},
-        char_case{0x180F, refusal::id_selector}, char_case{0x1810, allowed},
+        char_case{0x180A, allowed}, char_case{0x180B, refused}, char_case{0x180D, refused},
+        char_case{0x180E, refused}, char_case{0x180F, refused}, char_case{0x1810, allowed},
         // the Hangul fillers, and the conjoining vowels and final consonants
         // after the leading filler
         char_case{0x115E, allowed}, char_case{0x115F, refused}, char_case{0x1160, refused},
@@ -274,11 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
         char_case{0x1342F, allowed}, char_case{0x13430, refused}, char_case{0x1343F, refused},
         char_case{0x1D173, refused}, char_case{0x1D17A, refused},
         // the tags, the language tag among unassigned points, and the
-        // ideographic variation selectors, which Unicode's files define no
-        // sequence for
+        // ideographic variation selectors, which a terminal draws as nothing
         char_case{0xE0000, unassigned}, char_case{0xE0001, refused}, char_case{0xE0020, refused},
         char_case{0xE0041, refused}, char_case{0xE007F, refused}, char_case{0xE0080, unassigned},
-        char_case{0xE0100, refusal::id_selector}, char_case{0xE01EF, refusal::id_selector},
+        char_case{0xE0100, refused}, char_case{0xE01EF, refused},
         // the emoji selector, which no Latin letter takes
         char_case{0xFE0F, refusal::id_selector},
         // four-byte characters: one whose low bits are those of a refused
@@ -328,18 +329,20 @@ INSTANTIATE_TEST_SUITE_P(code_points, table_lean,
                              // the zero-width non-joiner and joiner: only between two letters
                              lean_case{0x200C, joiner, joiner, allowed, joiner},
                              lean_case{0x200D, joiner, joiner, allowed, joiner},
-                             // marks: a fatha, an acute accent, the marks around the combining
-                             // grapheme joiner, a spacing mark, an enclosing one, the marks
-                             // beside the Khmer inherent vowels and the musical format characters
+                             // marks of no column: a fatha, an acute accent, the marks around
+                             // the combining grapheme joiner, an enclosing one, the marks before
+                             // the Khmer inherent vowels and after the musical format characters
                              lean_case{0x64E, mark, mark, allowed, allowed},
                              lean_case{0x301, mark, mark, allowed, allowed},
                              lean_case{0x34E, mark, mark, allowed, allowed},
                              lean_case{0x350, mark, mark, allowed, allowed},
-                             lean_case{0x903, mark, mark, allowed, allowed},
                              lean_case{0x20DD, mark, mark, allowed, allowed},
-                             lean_case{0x17B6, mark, mark, allowed, allowed},
-                             lean_case{0x1D172, mark, mark, allowed, allowed},
-                             lean_case{0x1D17B, mark, mark, allowed, allowed}),
+                             lean_case{0x17B7, mark, mark, allowed, allowed},
+                             lean_case{0x1D17B, mark, mark, allowed, allowed},
+                             // spacing marks take a column of their own: they show wherever
+                             // they stand (a Devanagari visarga, a Khmer vowel sign)
+                             lean_case{0x903, allowed, allowed, allowed, allowed},
+                             lean_case{0x17B6, allowed, allowed, allowed, allowed}),
                          [](const testing::TestParamInfo<lean_case>& named) {
                              const std::string hex = testing::PrintToString(named.param).substr(2);
                              return "U" +

@@ -1,5 +1,6 @@
 #include "console/text/char_look.hpp"
 
+#include "console/text/char_width.hpp"
 #include "console/text/intervals.hpp"
 #include "console/text/unicode_tables.hpp"
 #include "console/text/utf8.hpp"
@@ -11,7 +12,8 @@ namespace console {
 
 namespace {
 
-// The points of one look but the shown ones, which are in no table.
+// The points of one look, marks and shown ones apart: a point of no column
+// in none of these is a mark, and any other point shows.
 struct look_table {
     char_look look;
     std::span<const interval> points;
@@ -19,7 +21,6 @@ struct look_table {
 
 // Apart from one another, as the script makes them: a point is in one at most.
 constexpr look_table look_tables[] = {
-    {char_look::mark, unicode_tables::marks},
     {char_look::unseen, unicode_tables::unseen},
     {char_look::joiner, unicode_tables::joiners},
     {char_look::selector, unicode_tables::selectors},
@@ -29,10 +30,11 @@ constexpr look_table look_tables[] = {
 
 static_assert(std::ranges::all_of(look_tables,
                                   [](const look_table& t) { return sorted_and_apart(t.points); }));
-static_assert(std::ranges::all_of(unicode_tables::variation_bases,
-                                  [](const unicode_tables::selector_bases& s) {
-                                      return sorted_and_apart(s.bases);
-                                  }));
+static_assert(sorted_and_apart(unicode_tables::emoji_style_bases));
+static_assert(sorted_and_apart(unicode_tables::text_style_bases));
+
+constexpr char32_t text_style = 0xFE0E;  // VARIATION SELECTOR-15
+constexpr char32_t emoji_style = 0xFE0F; // VARIATION SELECTOR-16
 
 } // namespace
 
@@ -45,13 +47,14 @@ char_look look_of(char32_t point) {
             return table.look;
         }
     }
-    return char_look::shown;
+    return char_width(point) == 0 ? char_look::mark : char_look::shown;
 }
 
 bool variation_defined(char32_t base, char32_t selector) {
-    const auto* const found = std::ranges::find(unicode_tables::variation_bases, selector,
-                                                &unicode_tables::selector_bases::selector);
-    return found != unicode_tables::variation_bases.end() && in_table(found->bases, base);
+    if (selector == emoji_style) {
+        return in_table(unicode_tables::emoji_style_bases, base);
+    }
+    return selector == text_style && in_table(unicode_tables::text_style_bases, base);
 }
 
 } // namespace console

@@ -4,11 +4,12 @@ from the files of one version of the Unicode Character Database:
 
 - the columns a terminal draws a character in: the points of no column and
   those of two (every other point takes one);
-- what a character is in an ID: a noncharacter, unassigned, a joiner, a
-  variation selector, a blank or a character that shows nothing, a
-  combining mark (every other point shows);
-- for each variation selector, the characters Unicode defines a variation
-  sequence for with it.
+- what a character is in an ID: a noncharacter, unassigned, a joiner, an
+  emoji's presentation selector, a blank or a character that shows
+  nothing (every other point of no column is a combining mark; every
+  other point shows);
+- the emoji whose presentation a selector changes: those drawn as text
+  unless U+FE0F follows, and those drawn as emoji unless U+FE0E follows.
 
 Controls (C0, DEL and C1) are in no table: they draw nothing and drive the
 terminal, and the code answers them before it looks here. Nothing is typed
@@ -40,8 +41,8 @@ FILES = (
     "PropList.txt",
     "HangulSyllableType.txt",
     "Jamo.txt",
-    "StandardizedVariants.txt",
     "emoji/emoji-variation-sequences.txt",
+    "emoji/emoji-data.txt",
 )
 POINTS = 0x110000
 COLUMN_LIMIT = 100  # the column limit in .clang-format
@@ -56,6 +57,14 @@ SOFT_HYPHEN = 0x00AD
 # A Braille cell with no dots draws a blank, though no property says so: no
 # White_Space, no Default_Ignorable_Code_Point.
 BLANK_WITHOUT_PROPERTY = (0x2800,)
+
+# The two variation selectors whose sequences a terminal draws otherwise
+# than the character alone: an emoji's text and emoji presentation. Every
+# other variation sequence (the standardized ones of mathematical, CJK,
+# Mongolian and other characters) draws on a terminal as its character
+# alone would, so those selectors show nothing there.
+TEXT_STYLE = 0xFE0E
+EMOJI_STYLE = 0xFE0F
 
 
 def data_lines(path):
@@ -105,7 +114,8 @@ class Database:
                                   flags(self.path("HangulSyllableType.txt"), "T")))
         self.jamo_short_names = {int(fields[0], 16): fields[1]
                                  for fields in data_lines(self.path("Jamo.txt"))}
-        self.variation_bases = self.read_variation_sequences()
+        self.emoji_presentation = flags(self.path("emoji/emoji-data.txt"), "Emoji_Presentation")
+        self.style_bases = self.read_emoji_styles()
 
     def path(self, name):
         return os.path.join(self.directory, name)
@@ -181,14 +191,15 @@ class Database:
             width[first:last + 1] = [fields[1]] * (last - first + 1)
         return width
 
-    def read_variation_sequences(self):
-        """For each variation selector, the points Unicode defines a
-        variation sequence for with it: standardized, emoji or text."""
-        bases = {}
-        for name in ("StandardizedVariants.txt", "emoji/emoji-variation-sequences.txt"):
-            for fields in data_lines(self.path(name)):
-                base, selector = (int(point, 16) for point in fields[0].split())
-                bases.setdefault(selector, set()).add(base)
+    def read_emoji_styles(self):
+        """For each presentation selector, the emoji it changes the look of:
+        U+FE0F those drawn as text by default (Emoji_Presentation No),
+        U+FE0E those drawn as emoji, each with its sequence defined."""
+        bases = {TEXT_STYLE: set(), EMOJI_STYLE: set()}
+        for fields in data_lines(self.path("emoji/emoji-variation-sequences.txt")):
+            base, selector = (int(point, 16) for point in fields[0].split())
+            if (selector == EMOJI_STYLE) != bool(self.emoji_presentation[base]):
+                bases[selector].add(base)
         return bases
 
     def name(self, point):
@@ -246,24 +257,25 @@ def wide(db, point):
 
 def id_look(db, point):
     """What a character is in an ID, the first of these that holds:
-    noncharacter, unassigned, joiner (ZWNJ, ZWJ), selector (variation
-    selector), unseen (a blank, a character ignored where it is not
-    supported, a blank Braille cell), mark (combining), unseen again (any
-    other character of no column: it leans on nothing), shown."""
+    noncharacter, unassigned, joiner (ZWNJ, ZWJ), selector (an emoji's
+    presentation selector), unseen (a blank, a character ignored where it
+    is not supported, a blank Braille cell, any other character of no
+    column that is no mark: it leans on nothing), mark (a combining mark of
+    no column, drawn onto the character before it), shown. The code tells
+    the marks by their width: every point of no column that is in no other
+    table."""
     if db.noncharacter[point]:
         return "noncharacter"
     if db.category[point] == "Cn":
         return "unassigned"
     if db.join_control[point]:
         return "joiner"
-    if db.variation_selector[point]:
+    if point in (TEXT_STYLE, EMOJI_STYLE):
         return "selector"
     if db.white_space[point] or db.default_ignorable[point] or point in BLANK_WITHOUT_PROPERTY:
         return "unseen"
-    if db.category[point].startswith("M"):
-        return "mark"
     if zero_width(db, point):
-        return "unseen"
+        return "mark" if db.category[point] in ("Mn", "Me") else "unseen"
     return "shown"
 
 
@@ -313,10 +325,6 @@ def array_lines(db, name, table, about):
     lines += interval_lines(db, table)
     lines.append("}};")
     return lines
-
-
-def selector_table_name(selector):
-    return "variants_%04x" % selector
 
 
 def header_text(db):
@@ -370,41 +378,27 @@ def header_text(db):
         "both sides of it join.",
     ])
     lines += array_lines(db, "selectors", look_table("selector"), [
-        "In an ID: Variation_Selector, which picks a form of the character",
-        "before it, for the characters in variation_bases.",
+        "In an ID: the presentation selectors of emoji, VARIATION SELECTOR-15",
+        "and -16, the two whose sequences a terminal draws otherwise than the",
+        "character alone; only after the characters whose look they change.",
     ])
     lines += array_lines(db, "unseen", look_table("unseen"), [
         "In an ID: blanks (White_Space), characters that show nothing where",
-        "they are not supported (Default_Ignorable_Code_Point), the blank",
-        "Braille cell, and any other character of no column that is not a",
-        "mark; none of the joiners or selectors.",
+        "they are not supported (Default_Ignorable_Code_Point: the other",
+        "variation selectors among them), the blank Braille cell, and any",
+        "other character of no column that is not a nonspacing or enclosing",
+        "mark; none of the joiners or selectors. Every other point of no",
+        "column (zero_width) is a mark, drawn onto the character before it.",
     ])
-    lines += array_lines(db, "marks", look_table("mark"), [
-        "In an ID: combining marks (General_Category M), drawn onto the",
-        "character before them; none that is unseen or a selector.",
+    lines += array_lines(db, "emoji_style_bases", intervals(sorted(db.style_bases[EMOJI_STYLE])), [
+        "The characters drawn as text by default that U+FE0F draws as emoji",
+        "(emoji-variation-sequences.txt, Emoji_Presentation No).",
     ])
-    for selector in sorted(db.variation_bases):
-        lines += array_lines(
-            db, selector_table_name(selector),
-            intervals(sorted(db.variation_bases[selector])),
-            ["The characters a variation sequence with %s is defined for." % db.name(selector)])
-    lines += [
-        "",
-        "// A variation selector and the characters it may follow.",
-        "struct selector_bases {",
-        "    char32_t selector;",
-        "    std::span<const interval> bases;",
-        "};",
-        "",
-        "// Each selector of StandardizedVariants.txt and",
-        "// emoji-variation-sequences.txt with its table; the others follow none.",
-        "inline constexpr std::array<selector_bases, %d> variation_bases{{"
-        % len(db.variation_bases),
-    ]
-    for selector in sorted(db.variation_bases):
-        lines.append(INDENT + "{0x%04X, %s}, // %s" % (
-            selector, selector_table_name(selector), db.name(selector)))
-    lines += ["}};", "", "} // namespace console::unicode_tables", ""]
+    lines += array_lines(db, "text_style_bases", intervals(sorted(db.style_bases[TEXT_STYLE])), [
+        "The characters drawn as emoji by default that U+FE0E draws as text",
+        "(emoji-variation-sequences.txt, Emoji_Presentation Yes).",
+    ])
+    lines += ["", "} // namespace console::unicode_tables", ""]
     return "\n".join(lines)
 
 

@@ -23,7 +23,7 @@ REFUSED = [
     ("a ZWJ after ali", "ali" + ZWJ, ID_JOINER),
     ("only an emoji selector", "\ufe0f", ID_SELECTOR),
     ("an emoji selector after ali", "ali\ufe0f", ID_SELECTOR),
-    ("a Mongolian free variation selector after ali", "ali\u180b", ID_SELECTOR),
+    ("a Mongolian free variation selector after ali", "ali\u180b", ID_INVISIBLE),
     ("only a fatha", FATHA, ID_MARK),
     ("a fatha before the first letter", FATHA + "\u0639\u0644\u06cc", ID_MARK),
     ("the Hangul filler", "ali\u3164", ID_INVISIBLE),
