@@ -528,6 +528,7 @@ const std::string wide_2 = "\u5b57";
 const std::string zwnj = "\u200c";
 const std::string yeh = "\u06cc";
 const std::string meem = "\u0645";
+const std::string circle = "\u25cc"; // a dotted circle, which a mark alone is drawn on
 
 // The screen of key 1 taking a line that echoes as shown and stores id, then
 // of key 3 listing it.
@@ -545,14 +546,26 @@ INSTANTIATE_TEST_SUITE_P(
         terminal_case{"a_non_joiner_erased_draws_its_letter_again",
                       "1" + meem + yeh + zwnj + "\x7fx\nx3x9",
                       registered_as(meem + yeh + zwnj + "\b" + yeh + "x", meem + yeh + "x")},
-        // The first character drawn onto what stood before the line: the
-        // prompt's colon.
-        terminal_case{"a_mark_at_the_line_start_erased_draws_the_prompt_again",
-                      "1\u0301\x7fx\nx3x9", registered_as("\u0301\b:x", "x")},
-        // The caret literal next shows under the cursor leaves the cell
-        // before it as it was.
-        terminal_case{"a_literal_mark_at_the_line_start_erased_draws_the_prompt_again",
-                      "1\x16\u0301\x7fx\nx3x9", registered_as("^\b\u0301\b:x", "x")},
+        // A mark with nothing of the line to be drawn onto, right after the
+        // prompt, is drawn on a dotted circle, and erased with it; quoted
+        // by literal next, the circle covers the caret.
+        terminal_case{"a_mark_at_the_line_start_is_drawn_on_a_circle", "1\u0301\x7fx\nx3x9",
+                      registered_as(circle + "\u0301\b \bx", "x")},
+        terminal_case{"a_literal_mark_at_the_line_start_is_drawn_on_a_circle",
+                      "1\x16\u0301\x7fx\nx3x9",
+                      registered_as("^\b" + circle + "\u0301\b \bx", "x")},
+        // Quoted after a letter, a mark is drawn onto the letter, and the
+        // caret under the cursor is rubbed out first.
+        terminal_case{"a_literal_mark_after_a_letter_rubs_out_the_caret",
+                      "1\xd8\xb9\x16\u064e\nx3x9",
+                      registered_as("\xd8\xb9^\b \b\u064e", "\xd8\xb9\u064e")},
+        // A mark right after a tab is drawn on a circle too, and a kill
+        // rubs out its column with the rest.
+        terminal_case{
+            "a_mark_after_a_tab_is_drawn_on_a_circle_and_killed",
+            "1\xd8\xb9\t\u064e\x15"
+            "a\nx3x9",
+            registered_as("\xd8\xb9\t" + circle + "\u064e\b \b\b\b\b\b\b\b\b \b" + "a", "a")},
         // The marks drawn onto the cell before the one erased stay on it.
         terminal_case{"a_second_mark_erased_draws_its_letter_with_the_first",
                       "1e\u0301\u0302\x7fx\nx3x9",
@@ -684,13 +697,17 @@ TEST(at_a_terminal, a_kill_without_echoke_starts_the_line_in_column_0) {
 
 // In column 0 marks are drawn onto nothing: erasing one of them there draws
 // nothing again. The ID left, a mark before its letter, is refused.
-TEST(at_a_terminal, a_mark_erased_in_column_0_draws_nothing) {
+// After a kill without echoke the line starts in column 0: a mark there is
+// drawn on a circle, and the second mark on it, erased, draws the circle
+// and the first mark again.
+TEST(at_a_terminal, a_mark_after_a_kill_is_drawn_on_a_circle) {
     console::line_settings keys;
     keys.echo_kill_erase = false;
     const session s = run("1x\x15\u0301\u0302\x7fy\nx9",
                           {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
-    EXPECT_EQ(s.output, terminal_screens(
-                            {"1\n" + enter_id + "x^U\n\u0301\u0302y\n" + id_mark + "\n", "9\n"}));
+    EXPECT_EQ(s.output, terminal_screens({"1\n" + enter_id + "x^U\n" + circle + "\u0301\u0302\b" +
+                                              circle + "\u0301y\n" + id_mark + "\n",
+                                          "9\n"}));
 }
 
 // Without iexten an eol2 key is a plain character, as in line mode.
@@ -712,12 +729,15 @@ TEST(at_a_terminal, echo_goes_to_the_terminal_and_output_to_standard_output) {
                                  "\n" + enter_id + registered + "\n", "\n"}));
 }
 
-// On a terminal of its own the cursor follows the echo alone: a mark erased
-// at the line's start draws again the menu key echoed before it, not the
-// prompt's colon, which went to standard output.
+// On a terminal of its own the cursor follows the echo alone: after the
+// menu keys x and 1 echoed there, in column 2, a tab takes six columns, and
+// its erase goes back six, not the seven it would take after "Enter ID:",
+// which went to standard output.
 TEST(at_a_terminal, with_output_elsewhere_the_cursor_follows_the_echo_alone) {
-    const session s = run("1\u0301\x7fx\nx9", {.input_is_terminal = true});
-    EXPECT_EQ(s.echoed, "1\u0301\b1x\n9");
+    const session s = run("x 1\t\x7f"
+                          "a\nx9",
+                          {.input_is_terminal = true});
+    EXPECT_EQ(s.echoed, "x1\t\b\b\b\b\b\ba\n9");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "console/keys/line_editor.hpp"
 
+#include "console/text/char_width.hpp"
 #include "console/text/utf8.hpp"
 
 namespace console {
@@ -26,6 +27,28 @@ line_settings without_extensions(line_settings settings) {
     return settings;
 }
 
+// The character is whole, valid UTF-8, and takes no column: a mark, a
+// joiner, a selector, a format character.
+bool of_no_width(std::string_view character) {
+    const text_char c = first_char(character);
+    return c.kind == char_kind::printable && c.length == character.size() &&
+           char_width(c.point) == 0;
+}
+
+// Where the character that starts at at in text ends.
+std::size_t character_end(std::string_view text, std::size_t at) {
+    const std::size_t length = utf8_length(static_cast<unsigned char>(text[at]));
+    std::size_t end = at + 1;
+    while (end < at + length && end < text.size() &&
+           utf8_continuation(static_cast<unsigned char>(text[end]))) {
+        ++end;
+    }
+    return end;
+}
+
+// U+25CC DOTTED CIRCLE, which a mark shown alone is drawn on.
+constexpr std::string_view dotted_circle = "\xe2\x97\x8c";
+
 } // namespace
 
 // The buffers are left uncleared; see line_.
@@ -35,11 +58,14 @@ line_editor::line_editor(const line_settings& settings) : settings_(without_exte
 void line_editor::start(const cursor& at) {
     cursor_ = at; // where the line itself starts is taken at its first character
     literal_ = false;
+    caret_ = false;
+    pending_ = 0;
     length_ = 0;
 }
 
 line_editor::outcome line_editor::take(unsigned char byte) {
     if (length_ == capacity) {
+        show_pending();
         --length_; // line mode's buffer is full: the last byte gives way
     }
     if (literal_) {
@@ -54,6 +80,12 @@ line_editor::outcome line_editor::take(unsigned char byte) {
         byte = '\n';
     }
     const int key = byte;
+    const bool edits = key == settings_.erase || key == settings_.word_erase ||
+                       key == settings_.kill || key == settings_.literal_next ||
+                       key == settings_.reprint || key == settings_.end_of_file || byte == '\n';
+    if (edits) {
+        show_pending(); // a character the key cuts short is shown as it came
+    }
     // Line mode's erase routine tells the erases apart by key, so a kill key
     // that is the word-erase key too erases a word, iexten or not.
     if (key == settings_.erase) {
@@ -65,12 +97,13 @@ line_editor::outcome line_editor::take(unsigned char byte) {
     } else if (key == settings_.literal_next) {
         literal_ = true;
         if (settings_.echo_control) {
-            // A caret under the cursor until the next key: the cursor, and
-            // what the cell before it shows, stay as they were.
+            // A caret under the cursor until the next key: the cursor stays
+            // where it was.
             const cursor under = cursor_;
             echo_raw('^');
             echo_raw('\b');
             cursor_ = under;
+            caret_ = true;
         }
     } else if (key == settings_.reprint) {
         echo_char(byte);
@@ -84,6 +117,7 @@ line_editor::outcome line_editor::take(unsigned char byte) {
         return length_ == 0 ? outcome::end_of_file : outcome::line_left_open;
     } else if (key == settings_.end_of_line || key == settings_.end_of_line_2) {
         insert(byte);
+        show_pending();
         return outcome::line_left_open;
     } else {
         insert(byte);
@@ -92,8 +126,11 @@ line_editor::outcome line_editor::take(unsigned char byte) {
 }
 
 void line_editor::show(std::string_view text) {
-    for (const char byte : text) {
-        echo_char(static_cast<unsigned char>(byte));
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = character_end(text, at);
+        const std::string_view character = text.substr(at, end - at);
+        echo_character(character, of_no_width(character) && on_a_circle(text, at));
+        at = end;
     }
 }
 
@@ -101,8 +138,54 @@ void line_editor::insert(unsigned char byte) {
     if (length_ == 0) {
         line_start_ = cursor_;
     }
-    echo_char(byte);
     line_[length_++] = static_cast<char>(byte);
+    if (pending_ > 0 && utf8_continuation(byte)) {
+        ++pending_; // the rest of the character waiting to be shown
+    } else {
+        --length_;
+        show_pending(); // the byte cuts the character waiting short
+        ++length_;
+        pending_ = 1;
+    }
+    // A byte that starts no character is shown on its own.
+    const std::size_t at = length_ - pending_;
+    if (pending_ >= utf8_length(static_cast<unsigned char>(line_[at]))) {
+        show_typed(at, length_);
+        pending_ = 0;
+    }
+}
+
+void line_editor::show_pending() {
+    if (pending_ > 0) {
+        show_typed(length_ - pending_, length_);
+        pending_ = 0;
+    }
+}
+
+void line_editor::show_typed(std::size_t at, std::size_t end) {
+    const std::string_view character(line_ + at, end - at);
+    const bool no_width = of_no_width(character);
+    const bool circled = no_width && on_a_circle(line(), at);
+    if (caret_ && no_width && !circled) {
+        // Drawn onto the character before the cursor, it leaves the caret
+        // standing: rub it out first.
+        echo_raw(' ');
+        echo_raw('\b');
+    }
+    caret_ = false;
+    echo_character(character, circled);
+}
+
+bool line_editor::on_a_circle(std::string_view text, std::size_t at) {
+    if (at == 0) {
+        return true;
+    }
+    std::size_t before = at - 1;
+    while (before > 0 && utf8_continuation(static_cast<unsigned char>(text[before]))) {
+        --before;
+    }
+    const auto lead = static_cast<unsigned char>(text[before]);
+    return lead == '\t' || ascii_control(lead);
 }
 
 void line_editor::erase_character(unsigned char key) {
@@ -154,9 +237,7 @@ void line_editor::rub_out_from(std::size_t start) {
         rub_out(length_, end, length_ == start);
     }
     if (start == 0) {
-        // Rubbed out to where the line started: what the cell before shows
-        // is known again there.
-        cursor_ = line_start_;
+        cursor_ = line_start_; // rubbed out to where the line started
     }
 }
 
@@ -178,20 +259,23 @@ int line_editor::columns(std::size_t at, std::size_t end) const {
         const int shown = settings_.echo_control ? 2 : 0; // ^X, or the control itself
         return shown + columns_of(after_lead);
     }
-    return columns_of({line_ + at, end - at});
+    const std::string_view character(line_ + at, end - at);
+    if (of_no_width(character)) {
+        return on_a_circle(line(), at) ? 1 : 0;
+    }
+    return columns_of(character);
 }
 
 void line_editor::rub_out(std::size_t at, std::size_t end, bool leftmost) {
-    const std::string_view character(line_ + at, end - at);
     const int width = columns(at, end);
-    if (character[0] == '\t') {
+    if (line_[at] == '\t') {
         rub_out_columns(width); // the bytes that came with the tab, then the tab
         rub_out_tab();
         return;
     }
-    if (width == 0 && first_char(character).kind == char_kind::printable) {
-        // A mark or joiner of no width was drawn onto the cell before it; the
-        // cell keeps it until drawn again, unless the erase takes that too.
+    if (width == 0 && of_no_width({line_ + at, end - at})) {
+        // Drawn onto the character before it; the cell keeps it until drawn
+        // again, unless the erase takes that character too.
         if (leftmost) {
             redraw_cell_before(at);
         }
@@ -232,45 +316,33 @@ void line_editor::rub_out_tab() {
 
 void line_editor::redraw_cell_before(std::size_t at) {
     // Back over the characters of no width before at, which stay on the cell
-    // too, to the one they were drawn onto.
-    std::size_t marks = at;
-    while (marks > 0) {
-        const std::size_t before = character_before(marks);
-        if (line_[before] == '\t' || columns(before, marks) > 0) {
-            break;
-        }
-        marks = before;
+    // too, to the one they were drawn onto: a character that takes columns,
+    // or one on a dotted circle.
+    std::size_t base = at;
+    int width = 0;
+    while (base > 0 && width == 0) {
+        const std::size_t end = base;
+        base = character_before(end);
+        width = columns(base, end);
     }
-    if (marks == 0) {
-        // Drawn onto what stood before the line; in column 0 the terminal
-        // drew them onto nothing.
-        const std::string_view cell = line_start_.cell_before();
-        if (cell.empty()) {
-            return;
-        }
-        for (int i = columns_of(cell); i > 0; --i) {
-            echo_raw('\b');
-        }
-        for (const char byte : cell) {
+    if (width == 0) {
+        return; // nothing of the line under them: they were drawn on a circle
+    }
+    for (int i = 0; i < width; ++i) {
+        echo_raw('\b');
+    }
+    show({line_ + base, at - base});
+}
+
+void line_editor::echo_character(std::string_view character, bool circled) {
+    if (circled) {
+        for (const char byte : dotted_circle) {
             echo_raw(static_cast<unsigned char>(byte));
         }
-    } else {
-        const std::size_t base = character_before(marks);
-        const int width = columns(base, marks);
-        if (line_[base] == '\t' && width == 0) {
-            echo_raw('\b'); // the blank the tab left before the cursor
-            echo_raw(' ');
-        } else {
-            // The character itself, or what came with a tab: its last cell
-            // is drawn anew with the rest of it.
-            for (int i = 0; i < width; ++i) {
-                echo_raw('\b');
-            }
-            show(line_[base] == '\t' ? std::string_view(line_ + base + 1, marks - base - 1)
-                                     : std::string_view(line_ + base, marks - base));
-        }
     }
-    show({line_ + marks, at - marks});
+    for (const char byte : character) {
+        echo_char(static_cast<unsigned char>(byte));
+    }
 }
 
 void line_editor::echo_char(unsigned char byte) {

@@ -12,12 +12,17 @@ namespace console {
 // and each edits the line and echoes as line mode echoes it under the
 // terminal's settings. The line keeps what line mode keeps, 4095 bytes and
 // its end; past that each byte first takes the place of the last one, as
-// line mode drops what does not fit. Two differences on purpose: an erase
-// takes back a whole UTF-8 character whatever the terminal's iutf8 says, so
-// that a Persian letter never loses half of itself; and every rub-out counts
-// a character's columns as the terminal draws it (cursor), where line mode
-// counts one for each: two for a wide character, and for one of no width a
-// fresh drawing of the cell it was drawn onto.
+// line mode drops what does not fit. The screen shows the line taken, so it
+// differs on purpose: an erase takes back a whole UTF-8 character whatever
+// the terminal's iutf8 says, so that a Persian letter never loses half of
+// itself; a character of no width with no character of the line to be drawn
+// onto (at the line's start, after a tab or a control) is drawn on a dotted
+// circle, as Unicode shows a mark alone, and literal next's caret is rubbed
+// out before a quoted one; and every rub-out counts a character's columns as
+// the terminal draws it (cursor), where line mode counts one for each: two
+// for a wide character, one for a dotted circle, and for one of no width on
+// a letter a fresh drawing of that letter. A character is shown once its
+// bytes are all there.
 class line_editor {
 public:
     static constexpr std::size_t capacity = 4096;
@@ -43,12 +48,23 @@ public:
     void clear_echo() { echo_length_ = 0; }
     // Where the echo leaves the cursor.
     const cursor& where() const { return cursor_; }
-    // Adds text to echo() as line mode shows typed text: controls as ^X.
+    // Adds text to echo() as the line shows it: controls as ^X under
+    // echoctl, a character of no width at the text's start or after a tab
+    // or a control on a dotted circle.
     void show(std::string_view text);
 
 private:
-    // Puts a typed byte on the line and shows it.
+    // Puts a typed byte on the line, and shows it once its character is
+    // whole.
     void insert(unsigned char byte);
+    // Shows the start of a character that the key just taken cut short.
+    void show_pending();
+    // Shows the character of the line at [at, end), just typed.
+    void show_typed(std::size_t at, std::size_t end);
+    // A character of no width at at in text is drawn on a dotted circle:
+    // nothing of the text before it to be drawn onto, the text's start, a
+    // tab or a control.
+    static bool on_a_circle(std::string_view text, std::size_t at);
     void erase_character(unsigned char key);
     void erase_word();
     void kill_line(unsigned char key);
@@ -69,22 +85,27 @@ private:
     // Draws again the cell that the characters of no width from at on were
     // drawn onto, without them.
     void redraw_cell_before(std::size_t at);
+    // Shows the bytes of one character: a control as ^X under echoctl, else
+    // the bytes; on a dotted circle where circled.
+    void echo_character(std::string_view character, bool circled);
     // Shows a typed byte: a control as ^X under echoctl, else the byte.
     void echo_char(unsigned char byte);
     // Writes byte to the screen as it is.
     void echo_raw(unsigned char byte);
 
     line_settings settings_;
-    cursor cursor_;        // where the echo leaves the cursor
-    cursor line_start_;    // where the line's first character was shown
-    bool literal_ = false; // the last key was literal next
+    cursor cursor_;           // where the echo leaves the cursor
+    cursor line_start_;       // where the line's first character was shown
+    bool literal_ = false;    // the last key was literal next
+    bool caret_ = false;      // literal next's caret stands under the cursor
+    std::size_t pending_ = 0; // bytes of the line's last character not shown yet
     std::size_t length_ = 0;
     std::size_t echo_length_ = 0;
     // Neither buffer is cleared: the register keeps them in static storage,
     // whose pages stay untouched until written.
     char line_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
     // Room for the echo of one key: at most a kill that rubs out a full line
-    // of tabs, up to eight backspaces each.
+    // of tabs, up to eight backspaces each, more than any reprint shows.
     char echo_[8 * capacity + 16]; // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 

@@ -22,8 +22,6 @@ void cursor::advance(std::string_view bytes) {
             continue;
         }
         column_ += static_cast<int>(run);
-        cell_[0] = bytes[run - 1];
-        cell_length_ = 1;
         bytes.remove_prefix(run);
     }
 }
@@ -40,14 +38,9 @@ void cursor::draw(std::string_view piece) {
     }
     if (c.kind == char_kind::invalid) {
         column_ += static_cast<int>(piece.size()); // a column a byte, cut short or stray
-        cell_length_ = 0;
         return;
     }
-    const int width = char_width(c.point);
-    if (width > 0) {
-        column_ += width;
-        cell_length_ = piece.copy(cell_, sizeof cell_);
-    }
+    column_ += char_width(c.point);
 }
 
 void cursor::control(unsigned char byte) {
@@ -55,16 +48,12 @@ void cursor::control(unsigned char byte) {
     case '\n':
     case '\r':
         column_ = 0;
-        cell_length_ = 0;
         break;
     case '\t':
         column_ += 8 - column_ % 8;
-        cell_[0] = ' ';
-        cell_length_ = 1;
         break;
     case '\b':
         column_ = column_ > 0 ? column_ - 1 : 0;
-        cell_length_ = 0;
         break;
     default:
         break;

@@ -12,16 +12,10 @@ namespace console {
 // to column 0, a tab to the next multiple of 8, a backspace one back, other
 // controls nowhere, and a character as many columns as the terminal draws
 // it in (char_width); a byte that is not valid UTF-8 takes one. A character
-// may come a byte at a time. It also keeps what the cell just before the
-// cursor shows, so that a mark drawn onto that cell can be taken off again
-// by drawing the cell anew.
+// may come a byte at a time.
 class cursor {
 public:
     int column() const { return column_; }
-    // What the cell before the cursor shows, to draw it again: the last
-    // character drawn, or a blank after a tab; empty at the line's start,
-    // after a backspace, or where it is not known.
-    std::string_view cell_before() const { return {cell_, cell_length_}; }
 
     void advance(unsigned char byte);
     // A run of printable ASCII moves the cursor in one step.
@@ -34,8 +28,6 @@ private:
     void control(unsigned char byte);
 
     int column_ = 0;
-    char cell_[4] = {};
-    std::size_t cell_length_ = 0;
     utf8_gatherer gatherer_;
 };
 

@@ -2,11 +2,13 @@
 pipe and at a terminal, the rest of their line dropped; the spellings a
 Persian operator types are registered and listed as typed."""
 
+import os
 import subprocess
+import unicodedata
 import unittest
 
 from driver import BINARY, Session
-from texts import (ENTER_ID, ID_INVISIBLE, ID_JOINER, ID_MARK, ID_NONCHARACTER, ID_SELECTOR,
+from texts import (DOTTED_CIRCLE, ENTER_ID, ID_INVISIBLE, ID_JOINER, ID_MARK, ID_NONCHARACTER, ID_SELECTOR,
                    ID_TOO_LONG, ID_UNASSIGNED, MENU, REGISTERED, SCREEN, lines, listing,
                    on_terminal)
 
@@ -78,6 +80,15 @@ class IdsThroughAPipe(unittest.TestCase):
         self.assertEqual(done.stdout, expected)
 
 
+def echo_of(line):
+    """What the register shows of a line typed after its prompt: a first
+    character of no width is drawn on a dotted circle, none of the line
+    being there to draw it onto."""
+    first = line.decode()[:1]
+    no_width = first and unicodedata.category(first) in ("Mn", "Me", "Cf")
+    return DOTTED_CIRCLE + line if no_width else line
+
+
 class IdsAtATerminal(unittest.TestCase):
     """Each ID typed as a line in a session of its own, after ali: its
     answer, then the list, which holds it only where it was registered."""
@@ -85,7 +96,8 @@ class IdsAtATerminal(unittest.TestCase):
     def register(self, s, line, answer):
         s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
         s.wait_reading()
-        s.type_line(line, on_terminal(lines(answer)))
+        os.write(s.master, line + b"\n")
+        s.expect(echo_of(line) + b"\r\n" + on_terminal(lines(answer)))
         s.press(b" ", SCREEN)
 
     def session(self, line, answer, *listed):

@@ -79,5 +79,9 @@ def on_terminal(output):
     return output.replace(b"\n", b"\r\n")
 
 
+# What a character of no width is drawn on where the line it is typed in
+# has nothing for it to be drawn onto: U+25CC DOTTED CIRCLE.
+DOTTED_CIRCLE = "\u25cc".encode()
+
 # A terminal's screen at each menu: cleared, then the menu.
 SCREEN = CLEAR + on_terminal(MENU)

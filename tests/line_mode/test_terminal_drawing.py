@@ -1,14 +1,20 @@
 """What the screen shows is what the register stores: a line typed and edited
 at the register's line editor under tmux, a real terminal emulator, reads on
-the screen as tmux draws the text the editor took. The cases put characters
-of no width and wide ones among every editing key."""
+the screen as tmux draws the text the editor took, where a character of no
+width with nothing of the line to be drawn onto (at the line's start, after
+a tab) is drawn on a dotted circle. The cases put characters of no width
+and wide ones among every editing key; then random edits of the same kind,
+from a fixed seed, under three settings, and the register's own answer to
+each line as an ID."""
 
 import os
+import random
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -16,6 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import texts  # noqa: E402
 
 EDITED_LINE = os.environ.get("ATTENDANCE_EDITED_LINE", "build/tests/line_mode/edited_line")
+BINARY = os.environ.get("ATTENDANCE_BINARY", "build/attendance")
 PROMPT = texts.ENTER_ID.decode()
 TIMEOUT = 10.0
 
@@ -78,6 +85,13 @@ CASES = {
     "reprint, then a wide letter erased": (
         [text(WIDE + WIDE_2), REPRINT, ERASE, text("x")], "", ""),
     "reprint, then a mark erased": ([text("e" + ACUTE), REPRINT, ERASE, text("x")], "", ""),
+    "reprint of a line that starts with a mark": ([text(FATHA + "\u0639"), REPRINT], "", ""),
+    "a mark after a kill's line end without echoke": (
+        [text("ab"), KILL, text(FATHA + "\u0639")], "-echoke", ""),
+    "a mark right after a tab, then a kill": (
+        [text("\u0639"), TAB, text(FATHA), KILL, text("a")], "", PROMPT),
+    "literal next, then a mark onto a letter": (
+        [text("\u0639"), LITERAL_NEXT, text(FATHA)], "", PROMPT),
     "literal next, a mark at the line's start, erased": (
         [LITERAL_NEXT, text(ACUTE), ERASE, text("x")], "", PROMPT),
     "literal next, a wide letter, erased": (
@@ -129,6 +143,27 @@ class Tmux:
         subprocess.run(self.base + ["kill-server"], env=self.env, stderr=subprocess.DEVNULL)
 
 
+def no_width(char):
+    """A character a terminal draws in no column, of those these tests type."""
+    return unicodedata.category(char) in ("Mn", "Me", "Cf")
+
+
+def control(char):
+    return char < " " or char == "\x7f"
+
+
+def shown(line):
+    """The line as the editor shows it under echoctl: a control but the tab
+    as ^X, a character of no width at its start or after a tab or a control
+    drawn on a dotted circle."""
+    out = []
+    for i, char in enumerate(line):
+        if no_width(char) and (i == 0 or control(line[i - 1])):
+            out.append(texts.DOTTED_CIRCLE.decode())
+        out.append("^" + chr(ord(char) ^ 0x40) if control(char) and char != "\t" else char)
+    return "".join(out)
+
+
 def report_row(rows):
     """The row of the editor's report of the line it took, if it is there."""
     for i, row in enumerate(rows):
@@ -138,7 +173,9 @@ def report_row(rows):
 
 
 @unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
-class Drawing(unittest.TestCase):
+class UnderTmux(unittest.TestCase):
+    """Lines edited under a tmux server of the class's own."""
+
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.mkdtemp()
@@ -169,19 +206,121 @@ class Drawing(unittest.TestCase):
 
     def drawn(self, shown):
         """The row tmux draws for the text shown."""
+        if not shown:
+            return ""
         path = os.path.join(self.scratch, "drawn")
         with open(path, "w", encoding="utf-8") as f:
             f.write(shown)
         window = self.tmux.start("cat %s; exec sleep 600" % path)
         return self.tmux.wait_for(window, lambda rows: any(rows), "the drawing")[0]
 
+
+class Drawing(UnderTmux):
     def test_the_line_on_the_screen_reads_as_the_line_taken(self):
         for name, (keys, settings, before) in CASES.items():
             with self.subTest(name):
                 rows, taken = self.edited(keys, settings)
-                expected = self.drawn(before + taken)
+                expected = self.drawn(before + shown(taken))
                 self.assertEqual(rows[-1], expected,
                                  "the screen %r, the line taken %r" % (rows, taken))
+
+
+# What random edits are made of: Persian letters and digits, marks, the
+# zero-width non-joiner, a wide letter and an emoji, a Latin letter, and the
+# editing keys; the erase key as the settings have it.
+LETTERS = ["\u0639", "\u0644", "\u06cc", "\u0645", "\u0631", "\u0636", "a"]
+MARKS = [chr(point) for point in range(0x064B, 0x0653)]
+OTHERS = [ZWNJ, WIDE, "\U0001f600", "\u06f1", "\u06f5"]
+SETTINGS = {"default": ("sane", ERASE), "erase ^H": ("sane erase ^H", ("key", "C-h")),
+            "-echoke": ("sane -echoke", ERASE)}
+EDITS = 40  # for each setting
+SEED = 27
+
+
+def random_edit(chance, erase):
+    """Keys typed at a prompt: text, with an editing key now and then."""
+    keys = []
+    for _ in range(chance.randint(2, 9)):
+        roll = chance.random()
+        if roll < 0.35:
+            keys.append(text(chance.choice(LETTERS)))
+        elif roll < 0.6:
+            keys.append(text(chance.choice(MARKS)))
+        elif roll < 0.75:
+            keys.append(text(chance.choice(OTHERS)))
+        else:
+            key = chance.choice([erase, erase, WORD_ERASE, KILL, REPRINT, LITERAL_NEXT, TAB])
+            keys.append(key)
+            if key == LITERAL_NEXT:
+                keys.append(text(chance.choice(LETTERS + MARKS + OTHERS)))
+    return keys
+
+
+def id_rule_allows(word):
+    """The ID rule for words of these characters: 1 to 19 bytes; a mark
+    after a character that shows or a mark on one; a non-joiner between two
+    characters that show."""
+    if not 1 <= len(word.encode()) <= 19:
+        return False
+    for i, char in enumerate(word):
+        before = word[i - 1] if i > 0 else None
+        if char == ZWNJ:
+            after = word[i + 1] if i + 1 < len(word) else None
+            if before is None or before == ZWNJ or after is None or no_width(after):
+                return False
+        elif no_width(char) and (before is None or before == ZWNJ):
+            return False
+    return True
+
+
+class RandomEdits(UnderTmux):
+    """Random edits from a fixed seed under three settings: the screen reads
+    as the line taken, and the register registers a line as an ID exactly
+    where the ID rule allows it, listed as the screen shows it."""
+
+    def registered(self, keys, settings):
+        """The register's answer to keys typed at key 1's prompt, and the
+        list key 3 then shows."""
+        window = self.tmux.start("stty %s; %s; exec sleep 600" % (settings, BINARY))
+        self.tmux.wait_for(window, lambda rows: any(r.startswith("Press selection") for r in rows),
+                           "the menu")
+        self.tmux("send-keys", "-t", window, "1")
+        self.tmux.wait_for(window, lambda rows: any(r.startswith(PROMPT) for r in rows),
+                           "the prompt")
+        for kind, value in keys:
+            self.tmux("send-keys", "-t", window, *(["-l", value] if kind == "text" else [value]))
+        self.tmux("send-keys", "-t", window, "Enter")
+        answers = [a.decode() for a in (texts.REGISTERED, texts.ID_MARK, texts.ID_JOINER,
+                                         texts.ID_TOO_LONG, texts.ID_CONTROL, texts.NO_ID)]
+        rows = self.tmux.wait_for(window, lambda rows: any(r in answers for r in rows),
+                                  "the answer")
+        answer = next(r for r in rows if r in answers)
+        self.tmux("send-keys", "-t", window, "x")
+        self.tmux("send-keys", "-t", window, "3")
+        rows = self.tmux.wait_for(window, lambda rows: "============" in rows, "the list")
+        listed = rows[rows.index("============") + 1:]
+        self.tmux("kill-session", "-t", window)
+        return answer, [row for row in listed if row.startswith("0)")]
+
+    def test_random_edits_read_as_the_line_taken_and_register_as_the_rule_says(self):
+        chance = random.Random(SEED)
+        for setting, (stty, erase) in SETTINGS.items():
+            for n in range(EDITS):
+                keys = random_edit(chance, erase)
+                with self.subTest(setting=setting, edit=n, keys=keys):
+                    rows, taken = self.edited(keys, stty)
+                    before = PROMPT if rows[-1].startswith(PROMPT) else ""
+                    self.assertEqual(rows[-1], self.drawn(before + shown(taken)))
+                    if not taken or any(char.isspace() or control(char) for char in taken):
+                        continue  # no ID, or one that is not the whole line
+                    answer, listed = self.registered(keys, stty)
+                    if id_rule_allows(taken):
+                        self.assertEqual(answer, texts.REGISTERED.decode())
+                        self.assertEqual(listed, ["0)" + taken])
+                        self.assertEqual(rows[-1], self.drawn(before + taken))
+                    else:
+                        self.assertNotEqual(answer, texts.REGISTERED.decode())
+                        self.assertEqual(listed, [])
 
 
 if __name__ == "__main__":
