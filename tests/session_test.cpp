@@ -467,6 +467,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   entry_minute + "0\n" + exit_hour + "17\n" + exit_minute + "30\n" +
                                   recorded,
                               "9\n"})},
+        // A form feed or vertical tab splits the line into words: it is
+        // shown as the blank the word read takes it as, and the word after
+        // it answers the next prompt, shown again there.
+        terminal_case{"a_form_feed_is_shown_as_a_blank", "1al\fi\nx1x3x9",
+                      terminal_screens({"1\n" + enter_id + "al i\n" + registered + "\n",
+                                        "1\n" + enter_id + "i\n" + registered + "\n",
+                                        "3\n" + listing({"al", "i"}), "9\n"})},
         terminal_case{"a_bad_number_stores_nothing", "1ali\nx2ali\n8:30 9\nx4ali\nx9",
                       terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
                                         "2\n" + enter_id + "ali\n" + entry_hour + "8:30 9\n" +

@@ -11,10 +11,10 @@ namespace console {
 
 namespace {
 
-void wait_for_output(int descriptor) {
+// Waits until descriptor takes more; false when a signal came first.
+bool wait_for_output(int descriptor) {
     pollfd output{descriptor, POLLOUT, 0};
-    while (poll(&output, 1, -1) < 0 && errno == EINTR) {
-    }
+    return poll(&output, 1, -1) >= 0 || errno != EINTR;
 }
 
 } // namespace
@@ -29,21 +29,34 @@ void fail(std::string_view what, int error) {
     _exit(1);
 }
 
-void write_all(int descriptor, std::string_view bytes, bool hang_up_possible,
-               std::string_view failure) {
+std::string_view write_until_interrupted(int descriptor, std::string_view bytes,
+                                         bool hang_up_possible, std::string_view failure) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && errno == EAGAIN) {
-            wait_for_output(descriptor); // a non-blocking output with a slow reader
+            // A write cut short may be a signal's doing: the caller decides.
+            return bytes.substr(static_cast<std::size_t>(written));
+        }
+        if (written < 0 && errno == EINTR) {
+            return bytes;
+        }
+        if (written < 0 && errno == EAGAIN) {
+            if (!wait_for_output(descriptor)) { // a non-blocking output, a slow reader
+                return bytes;
+            }
         } else if (written < 0 && errno == EIO && hang_up_possible) {
-            return;
+            return {};
         } else {
             fail(failure, written < 0 ? errno : ENOSPC);
         }
+    }
+    return bytes;
+}
+
+void write_all(int descriptor, std::string_view bytes, bool hang_up_possible,
+               std::string_view failure) {
+    while (!bytes.empty()) {
+        bytes = write_until_interrupted(descriptor, bytes, hang_up_possible, failure);
     }
 }
 

@@ -18,10 +18,15 @@ inline constexpr std::string_view echo_failure = "attendance: cannot write to th
 // operator would not see.
 [[noreturn]] void fail(std::string_view what, int error);
 
-// Writes all of bytes to descriptor, waiting while it is full; a failure
-// ends the program, saying first what failed (failure names the stream). A
-// terminal that has hung up (EIO where hang_up_possible) takes nothing: the
-// next read finds that the input has ended.
+// Writes bytes to descriptor, waiting while it is full, until all are out
+// or a signal interrupts; returns what is left. A failure ends the program,
+// saying first what failed (failure names the stream). A terminal that has
+// hung up (EIO where hang_up_possible) takes nothing: the next read finds
+// that the input has ended.
+std::string_view write_until_interrupted(int descriptor, std::string_view bytes,
+                                         bool hang_up_possible, std::string_view failure);
+
+// The same, on after every signal, until all of bytes are out.
 void write_all(int descriptor, std::string_view bytes, bool hang_up_possible,
                std::string_view failure);
 

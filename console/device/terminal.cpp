@@ -141,26 +141,28 @@ bool terminal::wait_for_input(int timeout_ms) {
     }
 }
 
-void terminal::after_continue() {
+bool terminal::after_continue() {
     if (!resumed()) {
-        return;
+        return false;
     }
     // Continued in the background, the screen is the shell's: stop again.
     const bool in_front = wait_for_foreground(waiting_mask_);
     clear_resumed();
     if (!in_front) {
-        return;
+        return false;
     }
     termios now{};
     const bool changed = tcgetattr(STDIN_FILENO, &now) != 0 || !in_key_mode(now);
     if (!take_stop() && !changed) {
-        return; // a continue without a stop: nothing to put back
+        return false; // a continue without a stop: nothing to put back
     }
     put_key_mode();
-    if (output_is_terminal_) {
-        write_all(STDOUT_FILENO, clear_screen, found_.output_is_keys_terminal, output_failure);
-        write_all(STDOUT_FILENO, shown_.shown(), found_.output_is_keys_terminal, output_failure);
+    if (!output_is_terminal_) {
+        return false;
     }
+    write_all(STDOUT_FILENO, clear_screen, found_.output_is_keys_terminal, output_failure);
+    write_all(STDOUT_FILENO, shown_.shown(), found_.output_is_keys_terminal, output_failure);
+    return true;
 }
 
 std::string_view terminal::clear_sequence() const {
@@ -170,12 +172,23 @@ std::string_view terminal::clear_sequence() const {
 void terminal::write(std::string_view bytes) {
     after_continue();
     shown_.add(bytes);
-    write_all(STDOUT_FILENO, bytes, found_.output_is_keys_terminal, output_failure);
+    // A stop that interrupts the write draws the screen again, the bytes
+    // among it, once the program is in the foreground: nothing of them is
+    // written in the background, or twice.
+    while (!bytes.empty()) {
+        bytes = write_until_interrupted(STDOUT_FILENO, bytes, found_.output_is_keys_terminal,
+                                        output_failure);
+        if (!bytes.empty() && after_continue()) {
+            return;
+        }
+    }
 }
 
 void terminal::echo(std::string_view bytes) {
-    after_continue();
-    write_all(STDIN_FILENO, bytes, true, echo_failure);
+    while (!bytes.empty()) {
+        after_continue();
+        bytes = write_until_interrupted(STDIN_FILENO, bytes, true, echo_failure);
+    }
 }
 
 } // namespace console

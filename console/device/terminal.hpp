@@ -49,8 +49,9 @@ private:
     // timeout_ms (forever when < 0); false when the time ran out.
     bool wait_for_input(int timeout_ms);
     // After a continue: in the foreground, key mode and the screen as they
-    // stood; in the background, stopped again until the foreground.
-    void after_continue();
+    // stood; in the background, stopped again until the foreground. Whether
+    // it drew the screen again.
+    bool after_continue();
 
     const sigset_t waiting_mask_; // the signal mask while waiting: SIGCONT let through
     const bool output_is_terminal_;

@@ -255,6 +255,9 @@ int line_editor::columns(std::size_t at, std::size_t end) const {
     if (lead == '\t') {
         return columns_of(after_lead);
     }
+    if (lead == '\f' || lead == '\v') {
+        return 1 + columns_of(after_lead); // shown as a blank
+    }
     if (ascii_control(lead)) {
         const int shown = settings_.echo_control ? 2 : 0; // ^X, or the control itself
         return shown + columns_of(after_lead);
@@ -346,6 +349,10 @@ void line_editor::echo_character(std::string_view character, bool circled) {
 }
 
 void line_editor::echo_char(unsigned char byte) {
+    if (byte == '\f' || byte == '\v') {
+        echo_raw(' '); // the blank a word read takes it as, not ^L or ^K
+        return;
+    }
     if (settings_.echo_control && ascii_control(byte) && byte != '\t') {
         echo_raw('^');
         echo_raw(byte ^ 0x40U);

@@ -18,7 +18,8 @@ namespace console {
 // itself; a character of no width with no character of the line to be drawn
 // onto (at the line's start, after a tab or a control) is drawn on a dotted
 // circle, as Unicode shows a mark alone, and literal next's caret is rubbed
-// out before a quoted one; and every rub-out counts a character's columns as
+// out before a quoted one; a form feed or vertical tab, a blank to the word
+// read, is shown as a blank; and every rub-out counts a character's columns as
 // the terminal draws it (cursor), where line mode counts one for each: two
 // for a wide character, one for a dotted circle, and for one of no width on
 // a letter a fresh drawing of that letter. A character is shown once its
@@ -88,7 +89,8 @@ private:
     // Shows the bytes of one character: a control as ^X under echoctl, else
     // the bytes; on a dotted circle where circled.
     void echo_character(std::string_view character, bool circled);
-    // Shows a typed byte: a control as ^X under echoctl, else the byte.
+    // Shows a typed byte: a form feed or vertical tab as a blank, another
+    // control as ^X under echoctl, else the byte.
     void echo_char(unsigned char byte);
     // Writes byte to the screen as it is.
     void echo_raw(unsigned char byte);

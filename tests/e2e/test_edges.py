@@ -5,6 +5,7 @@ job in the background, and control characters past ASCII."""
 import errno
 import fcntl
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -18,7 +19,7 @@ from unittest import mock
 import driver
 
 from driver import at_key_read, at_line_read, BINARY, Session, refused_key, writing
-from texts import (ENTER_ID, ID_CONTROL, ID_NOT_UTF8, LIST_HEADER, MENU, READ_FAILED,
+from texts import (ECHO_FAILED, ENTER_ID, ID_CONTROL, ID_NOT_UTF8, LIST_HEADER, MENU, READ_FAILED,
                    REGISTERED, SCREEN, WRITE_FAILED, lines, listing, on_terminal)
 
 SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
@@ -81,6 +82,31 @@ class OutputThatCannotBeWritten(unittest.TestCase):
         feeder.join()
         self.assertEqual(proc.wait(), 0)
         self.assertEqual(got, expected)
+
+
+@unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+class EchoThatCannotBeWritten(unittest.TestCase):
+    def test_a_failed_echo_is_named_for_the_terminal_not_standard_output(self):
+        # With standard output a file, the echo goes to the keys' terminal;
+        # its write fails (strace makes it), the second write of the run,
+        # after the menu's: the failure names the terminal, and the file,
+        # which was fine, has the menu.
+        quiet_leaks = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+        with tempfile.TemporaryDirectory() as scratch:
+            out = os.path.join(scratch, "out")
+            runner = ["strace", "-o", os.devnull, "-e", "trace=write,seccomp", "-e",
+                      "inject=seccomp:error=ENOSYS", "-e", "inject=write:error=ENOSPC:when=2"]
+            with mock.patch.object(driver, "RUNNER", runner), \
+                    mock.patch.dict(os.environ, quiet_leaks), Session(output=out) as s:
+                s.wait_until(lambda: os.path.exists(out) and os.path.getsize(out) > 0,
+                             "the menu in the file")
+                os.write(s.master, b"1")
+                failure = ECHO_FAILED + os.strerror(errno.ENOSPC).encode() + b"\r\n"
+                s.expect(failure)
+                self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 1)
+                self.assertEqual(s.settings(), s.settings_before)
+            with open(out, "rb") as written:
+                self.assertEqual(written.read(), MENU)
 
 
 class InputThatCannotBeRead(unittest.TestCase):
@@ -166,8 +192,9 @@ class StopAndContinue(unittest.TestCase):
             s.press(b"7", refused_key(b"7"))
 
     def test_ctrl_z_while_ctrl_s_holds_the_output_then_ctrl_q(self):
-        # The write the stop interrupts goes on after the continue, once the
-        # operator lets the output flow again.
+        # The write the stop interrupts is not made again after the continue:
+        # the screen is drawn again, the listing in it, and goes out once
+        # the operator lets the output flow.
         with Session() as s:
             at_key_read(s)
             os.write(s.master, b"\x13")  # Ctrl-S
@@ -179,8 +206,9 @@ class StopAndContinue(unittest.TestCase):
             s.signal(signal.SIGCONT)
             os.write(s.master, b"\x11")  # Ctrl-Q
             listed = on_terminal(b"3\n" + LIST_HEADER)
-            s.expect(listed)
-            s.expect(SCREEN + listed)  # drawn again at the next wait
+            s.expect(SCREEN + listed)
+            s.wait_reading()
+            s.quiet()
             s.press(b"x", SCREEN)
 
     def test_sigstop_then_settings_put_back_from_outside_then_continue(self):
@@ -270,6 +298,40 @@ class StopAndContinue(unittest.TestCase):
             s.fg()
             s.expect(SCREEN)
             s.press(b"7", refused_key(b"7"))
+
+    def test_bg_with_output_waiting_writes_none_of_it_until_fg(self):
+        # The register is stopped in the middle of a write that a full
+        # screen holds up, with more of its output waiting; continued in the
+        # background, it writes none of it, though the screen has room again,
+        # and stops until fg, which draws the screen again and goes on.
+        def written(pid):
+            with open("/proc/%d/io" % pid) as io:
+                return int(next(line for line in io if line.startswith("wchar:")).split()[1])
+
+        with Session(job_control=True) as s:
+            at_key_read(s)
+            os.write(s.master, b"3x" * 500 + b"9")
+            s.wait_until(lambda: writing(s.pid), "a write held by a full screen")
+            s.signal(signal.SIGTSTP)
+            s.wait_stopped()
+            before = written(s.pid)
+            s.bg()
+            deadline = time.monotonic() + 0.5
+            while time.monotonic() < deadline:  # room on the screen again
+                ready, _, _ = select.select([s.master], [], [], 0.05)
+                if ready:
+                    os.read(s.master, 65536)
+            s.wait_stopped()
+            self.assertEqual(written(s.pid), before)
+            s.fg()
+            s.expect(b"\x1b[H\x1b[2J")  # drawn again
+            try:
+                while os.read(s.master, 65536):  # the rest of the session, to its end
+                    pass
+            except OSError:  # the register has ended: the terminal is closed
+                pass
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+            self.assertEqual(s.settings(), s.settings_before)
 
     def test_a_continue_without_a_stop_writes_nothing_and_changes_nothing(self):
         def at_start(s):

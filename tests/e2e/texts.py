@@ -46,6 +46,7 @@ LIST_HEADER = b"ID karmandan\n============\n"
 # On standard error, before the reason, when the register's input or output fails.
 READ_FAILED = b"attendance: cannot read standard input: "
 WRITE_FAILED = b"attendance: cannot write to standard output: "
+ECHO_FAILED = b"attendance: cannot write to the terminal: "
 
 
 def list_line(index, ident):

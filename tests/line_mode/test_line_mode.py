@@ -204,6 +204,24 @@ class LineMode(unittest.TestCase):
                 with self.subTest(setting=setting, edit=name):
                     self.assertEqual(register(attrs, data), kernel(attrs, data))
 
+    def test_a_form_feed_or_vertical_tab_is_shown_as_the_blank_it_is_to_a_word_read(self):
+        # Where line mode shows ^L and ^K, or the control itself without
+        # echoctl, the register shows a blank, one column to rub out: the
+        # word read splits the line there. The line taken is line mode's.
+        for setting in ("default", "-echoctl"):
+            attrs = fresh_settings(SETTINGS[setting])
+            for edit, kernel_shows, register_shows in (
+                    (b"al\x0ci\n", (b"^L", b"\x0c"), b" "),
+                    (b"al\x0bi\n", (b"^K", b"\x0b"), b" ")):
+                with self.subTest(setting=setting, edit=edit):
+                    shown = kernel_shows[0 if setting == "default" else 1]
+                    self.assertEqual(register(attrs, edit),
+                                     kernel(attrs, edit).replace(shown, register_shows, 1))
+        attrs = fresh_settings(SETTINGS["default"])
+        erased = kernel(attrs, b"a\x0c\x7fb\n")
+        self.assertEqual(register(attrs, b"a\x0c\x7fb\n"),
+                         erased.replace(b"^L\b \b\b \b", b" \b \b", 1))
+
     def test_an_erase_takes_a_whole_letter_without_iutf8_too(self):
         def no_iutf8(attrs):
             attrs[0] &= ~IUTF8
