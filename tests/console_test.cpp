@@ -407,6 +407,20 @@ TEST(output, goes_out_before_a_wait_for_the_rest_of_a_key) {
 // A piece of output goes out whole: one that does not fit in the room left
 // sends what waits first, and one longer than the whole buffer goes out on
 // its own. So a screen clear never reaches the terminal in two parts.
+// A piece that fills the buffer to its last byte waits in it whole, and goes
+// out with what waited before it, in one write.
+TEST(output, a_piece_that_fills_the_buffer_exactly_waits_in_it) {
+    const std::string almost_full(console::screen_writer::capacity - 4, 'x');
+    byte_device dev("k");
+    console::wiring wired(dev);
+    console::services con = wired.services();
+    con << almost_full << "abcd";
+    EXPECT_EQ(dev.writes, 0);
+    EXPECT_TRUE(con.getch().is('k'));
+    EXPECT_EQ(dev.writes, 1);
+    EXPECT_EQ(dev.output, almost_full + "abcd");
+}
+
 TEST(output, a_piece_goes_out_whole) {
     const std::string almost_full(console::screen_writer::capacity - 3, 'x');
     const std::string more_than_full(console::screen_writer::capacity + 10, 'y');

@@ -225,7 +225,7 @@ class bad_numbers : public testing::TestWithParam<bad_number_case> {};
 
 // A bad time stores nothing, drops the rest of its line, and the next command
 // reads fresh input.
-TEST_P(bad_numbers, store_nothing_and_leave_later_reads_working) {
+TEST_P(bad_numbers, store_nothing) {
     const bad_number_case& c = GetParam();
     const std::string input =
         registering({"ali"}) + "2ali " + c.times + " 1 2 3\n" + "2ali 8 0 9 0\n4ali\n9";
@@ -370,7 +370,7 @@ class at_a_terminal : public testing::TestWithParam<terminal_case> {};
 
 // Every byte takes the one path however the bytes are bunched when they
 // arrive: a byte at a time, a few, or all at once give the same screen.
-TEST_P(at_a_terminal, every_chunking_gives_the_screen_of_slow_typing) {
+TEST_P(at_a_terminal, same_screen_at_any_chunking) {
     const terminal_case& c = GetParam();
     for (const std::size_t chunk : {1U, 2U, 3U, 5U, 8U, 13U, 64U, 0U}) {
         EXPECT_EQ(on_a_terminal(c.input, chunk), c.screen) << "in chunks of " << chunk;
@@ -385,6 +385,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A carriage return that reaches a line was typed before key mode,
         // where it was Enter: it ends the line as Enter does. Literal next
         // takes it as it is, a blank to a word read.
+        // On an empty line too: the word read waits on for a word.
+        terminal_case{"a_carriage_return_ends_an_empty_line", "1\rali\rx3x9",
+                      terminal_screens({"1\n" + enter_id + "\nali\n" + registered + "\n",
+                                        "3\n" + listing({"ali"}), "9\n"})},
         terminal_case{"a_carriage_return_ends_a_line", "1ali\rx1b\x16\r\rx3x9",
                       terminal_screens({"1\n" + enter_id + "ali\n" + registered + "\n",
                                         "1\n" + enter_id + "b^\b^M\n" + registered + "\n",
@@ -603,6 +607,12 @@ INSTANTIATE_TEST_SUITE_P(
         // counts toward where a later tab started.
         terminal_case{"a_stray_byte_after_a_tab_is_rubbed_out_with_it", "1\t\x80\x7fx\nx3x9",
                       registered_as("\t\x80\b \b\b\b\b\b\b\b\bx", "x")},
+        // A mark after what a tab brought with it has nothing of the line to
+        // be drawn onto: on a circle, which its erase takes back.
+        terminal_case{"a_mark_after_a_tab_and_a_stray_byte", "1\t\x80\u0301\x7fx\nx3x9",
+                      terminal_screens({"1\n" + enter_id + "\t\x80" + circle + "\u0301\b \bx\n" +
+                                            id_not_utf8 + "\n",
+                                        "3\n" + listing({}), "9\n"})},
         terminal_case{"a_tab_after_a_stray_byte_after_a_tab",
                       "1a\t\x80\t\x7f\x7f"
                       "b\nx3x9",
@@ -659,9 +669,12 @@ TEST(at_a_terminal, a_pasted_session_is_written_in_a_few_large_pieces) {
         console::services con = wired.services();
         run_menu(table, con);
     }
-    ASSERT_GT(dev.output.size(), console::screen_writer::capacity);
-    EXPECT_LE(dev.writes,
-              2 + static_cast<int>(dev.output.size() / console::screen_writer::capacity));
+    // Writes of 64 KiB, a pipe's worth and more than a terminal takes at
+    // once: the first menu alone before the paste is read, then the screen
+    // in pieces of that size, and the rest at the end.
+    constexpr std::size_t write_size = 65536;
+    ASSERT_GT(dev.output.size(), write_size);
+    EXPECT_LE(dev.writes, 2 + static_cast<int>(dev.output.size() / write_size));
 }
 
 // The start of a paste marker at the very end of a full read waits there for

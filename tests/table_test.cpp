@@ -51,7 +51,7 @@ class table_add : public testing::TestWithParam<add_case> {};
 
 // Against a table that holds ali: what a new ID gets, and that a refused one
 // leaves the table as it was.
-TEST_P(table_add, answers_and_stores_only_what_it_adds) {
+TEST_P(table_add, stores_only_what_it_adds) {
     employee_table table;
     ASSERT_EQ(table.add("ali"), refusal::none);
     EXPECT_EQ(table.add(GetParam().id), GetParam().result);
@@ -201,7 +201,7 @@ void PrintTo(const char_case& c, std::ostream* os) {
 class table_char : public testing::TestWithParam<char_case> {};
 
 // The character alone, first, inside and last in an ID.
-TEST_P(table_char, is_allowed_or_refused_wherever_it_stands) {
+TEST_P(table_char, anywhere_in_an_id) {
     const std::string c = utf8(GetParam().point);
     for (const std::string& id : {c, c + "ali", "al" + c + "i", "ali" + c}) {
         SCOPED_TRACE(testing::PrintToString(id));
@@ -306,7 +306,7 @@ void PrintTo(const lean_case& c, std::ostream* os) {
 
 class table_lean : public testing::TestWithParam<lean_case> {};
 
-TEST_P(table_lean, is_allowed_only_where_it_leans_on_a_character_that_shows) {
+TEST_P(table_lean, where_it_leans) {
     const lean_case& lean = GetParam();
     const std::string c = utf8(lean.point);
     const std::pair<std::string, refusal> places[] = {{c, lean.alone},

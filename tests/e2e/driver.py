@@ -109,7 +109,7 @@ class Session(Screen):
     program, and Ctrl-Z can stop it."""
 
     def __init__(self, settings=None, nonblocking=False, job_control=False, background=False,
-                 ignored=(), blocked=(), output=None, typed_ahead=b""):
+                 ignored=(), blocked=(), output=None, typed_ahead=b"", keys=None):
         """settings: the terminal's settings at the start, as an earlier
         program left them. nonblocking: standard input and output are left
         non-blocking. job_control: the leader acts as a shell when the job
@@ -119,7 +119,8 @@ class Session(Screen):
         program starts with ignored or blocked, as a parent can leave them.
         output: a file that standard output goes to instead of the terminal.
         typed_ahead: keys typed before the program starts, as a shell leaves
-        them in the terminal while it starts it."""
+        them in the terminal while it starts it. keys: another terminal that
+        standard input reads instead, not the controlling one."""
         master, slave = os.openpty()
         super().__init__(master)
         if settings is not None:
@@ -127,7 +128,7 @@ class Session(Screen):
         self.settings_before = termios.tcgetattr(slave)
         os.write(master, typed_ahead)
         self.options = (nonblocking, job_control, background, tuple(ignored), tuple(blocked),
-                        output)
+                        output, keys)
         command_r, self.command = os.pipe()
         report_r, report_w = os.pipe()
         leader = os.fork()
@@ -283,7 +284,7 @@ def _lead_session(slave, report, commands, options):
     """The session leader: starts the program as the terminal's foreground
     job, then reports its pid, and at its end its wait status and CPU time.
     With job control it takes the terminal back while the job is stopped."""
-    nonblocking, job_control, background, ignored, blocked, output = options
+    nonblocking, job_control, background, ignored, blocked, output, keys = options
     os.setsid()
     fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
     go_r, go_w = os.pipe()
@@ -310,6 +311,8 @@ def _lead_session(slave, report, commands, options):
             os.dup2(slave, fd)
         if output is not None:
             os.dup2(os.open(output, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 1)
+        if keys is not None:
+            os.dup2(os.open(keys, os.O_RDWR | os.O_NOCTTY), 0)
         if nonblocking:
             fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
         if background:

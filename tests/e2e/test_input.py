@@ -13,8 +13,8 @@ import threading
 import time
 import unittest
 
-from driver import BINARY, Screen, Session, refused_key
-from texts import (ENTER_ID, ID_NOT_FOUND, ID_TOO_LONG, INVALID_SELECTION, LIST_HEADER, MENU,
+from driver import BINARY, Screen, Session, at_line_read, refused_key
+from texts import (CLEAR, ENTER_ID, ID_NOT_FOUND, ID_TOO_LONG, INVALID_SELECTION, LIST_HEADER, MENU,
                    RECORDED, REGISTERED, SCREEN, TIME_PROMPTS, day_line, lines, list_line,
                    listing, on_terminal)
 
@@ -172,6 +172,51 @@ def key_mode(found):
     keys[6][termios.VMIN] = 1  # as numbers, outside line mode
     keys[6][termios.VTIME] = 0
     return keys
+
+
+class TwoTerminals(unittest.TestCase):
+    """The keys and the screen on two terminals: each shows its own part."""
+
+    def test_keys_from_a_terminal_not_the_controlling_one_are_echoed_there(self):
+        # Standard output is /dev/tty, the controlling terminal; the keys come
+        # from another terminal, whose echo is shown on it, not on /dev/tty.
+        keys_master, keys_slave = os.openpty()
+        with Session(output="/dev/tty", keys=os.ttyname(keys_slave)) as s:
+            keys_screen = Screen(keys_master)
+            s.expect(SCREEN)
+            s.wait_reading()
+            os.write(keys_master, b"1")
+            keys_screen.expect(b"1")
+            s.expect(on_terminal(b"\n" + ENTER_ID))
+            s.wait_reading()
+            os.write(keys_master, b"ali\n")
+            keys_screen.expect(b"ali\r\n")
+            s.expect(on_terminal(lines(REGISTERED)))
+            os.write(keys_master, b" 9")
+            s.expect(SCREEN + b"\r\n")
+            keys_screen.expect(b"9")
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
+        os.close(keys_master)
+        os.close(keys_slave)
+
+    def test_a_stop_and_fg_draw_the_screen_again_on_standard_outputs_terminal(self):
+        screen_master, screen_slave = os.openpty()
+        with Session(output=os.ttyname(screen_slave), job_control=True) as s:
+            screen = Screen(screen_master)
+            screen.expect(SCREEN)
+            s.wait_reading()
+            os.write(s.master, b"3")
+            screen.expect(on_terminal(b"\n" + LIST_HEADER))
+            s.wait_reading()
+            os.write(s.master, b"\x1a")
+            s.wait_stopped()
+            s.fg()
+            screen.expect(SCREEN + on_terminal(b"\n" + LIST_HEADER))
+            s.wait_reading()
+            os.write(s.master, b" ")
+            screen.expect(SCREEN)
+        os.close(screen_master)
+        os.close(screen_slave)
 
 
 class TerminalState(unittest.TestCase):
@@ -447,6 +492,16 @@ class Scripts(unittest.TestCase):
             run.stdin.close()
             screen.expect(b"9\n")
             self.assertEqual(run.wait(timeout=10), 0)
+
+    def test_a_paste_marker_split_by_a_short_gap_is_still_dropped(self):
+        # At a terminal the marker's bytes come 15 ms apart, within the time
+        # one key's bytes may take: still one marker, dropped.
+        with Session() as s:
+            at_line_read(s)
+            os.write(s.master, b"\x1b[20")
+            time.sleep(0.015)
+            os.write(s.master, b"0~ali\x1b[201~\n")
+            s.expect(b"ali\r\n" + on_terminal(lines(REGISTERED)))
 
     def test_a_crlf_split_by_its_producer_is_one_key(self):
         # The LF comes 20 ms after its CR: the two still answer one key wait,
