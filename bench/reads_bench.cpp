@@ -109,31 +109,25 @@ void word_read_baseline(benchmark::State& state) {
 BENCHMARK(word_read_baseline);
 
 // One working day at the register: 20 employees registered, each given a
-// day, listed, totalled, then the table listed.
-std::string session_text() {
+// day, listed, totalled, then the table listed. Each command's line end
+// answers its key wait through a pipe; at a terminal, where a line's end
+// ends the line, key_wait is the key typed for it.
+std::string session_text(std::string_view key_wait = "") {
     std::string text;
+    const std::string end = "\n" + std::string(key_wait);
     for (int i = 0; i < 20; ++i) {
-        text += "1id" + std::to_string(i) + "\n";
+        text += "1id" + std::to_string(i) + end;
     }
     for (int i = 0; i < 20; ++i) {
         const std::string id = "id" + std::to_string(i);
-        text += "2" + id + " 8 0 16 30\n4" + id + "\n5" + id + "\n";
+        text += "2" + id + " 8 0 16 30" + end + "4" + id + end + "5" + id + end;
     }
-    return text + "3\n9";
+    return text + "3" + (key_wait.empty() ? "\n" : std::string(key_wait)) + "9";
 }
 
-// The same day typed at a terminal, where a line's end ends the line and each
-// key wait takes a key of its own.
+// The same day typed at a terminal.
 std::string typed_session_text() {
-    std::string text;
-    for (int i = 0; i < 20; ++i) {
-        text += "1id" + std::to_string(i) + "\nx";
-    }
-    for (int i = 0; i < 20; ++i) {
-        const std::string id = "id" + std::to_string(i);
-        text += "2" + id + " 8 0 16 30\nx4" + id + "\nx5" + id + "\nx";
-    }
-    return text + "3x9";
+    return session_text("x");
 }
 
 constexpr byte_device::options at_a_terminal{

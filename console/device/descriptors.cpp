@@ -35,7 +35,8 @@ std::string_view write_until_interrupted(int descriptor, std::string_view bytes,
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written > 0) {
             // A write cut short may be a signal's doing: the caller decides.
-            return bytes.substr(static_cast<std::size_t>(written));
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            return bytes;
         }
         if (written < 0 && errno == EINTR) {
             return bytes;

@@ -24,7 +24,7 @@ private:
     std::string_view clear_; // what clears the screen
     std::size_t size_ = 0;
     // Not cleared, and last: the register keeps it in static storage, whose
-    // pages stay untouched until written.
+    // pages stay untouched until written (see screen_writer's buffer).
     char bytes_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 

@@ -59,7 +59,7 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     // Not cleared, and last: the register keeps it in static storage, whose
-    // pages stay untouched until written.
+    // pages stay untouched until written (see screen_writer's buffer).
     char bytes_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 

@@ -104,7 +104,7 @@ private:
     std::size_t length_ = 0;
     std::size_t echo_length_ = 0;
     // Neither buffer is cleared: the register keeps them in static storage,
-    // whose pages stay untouched until written.
+    // whose pages stay untouched until written (see screen_writer's buffer).
     char line_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
     // Room for the echo of one key: at most a kill that rubs out a full line
     // of tabs, up to eight backspaces each, more than any reprint shows.

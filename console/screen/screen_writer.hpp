@@ -75,8 +75,11 @@ private:
     std::size_t measured_ = 0; // of the bytes waiting, how many cursor_ has seen
     char last_output_ = '\n';  // the last byte standard output was sent
     std::size_t used_ = 0;
-    // Not cleared: it lives in static storage, whose pages stay untouched
-    // until written (a clear at construction cost 64 KiB of resident memory).
+    // Not cleared, as none of the console's buffers is: the register keeps
+    // them in static storage, whose pages stay untouched until written.
+    // Cleared at construction, the four of them (this one, the delivered
+    // bytes', the line editor's and the screen record's) made a run on "9"
+    // 106 KiB larger at its peak, with 27 more page faults.
     char bytes_[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 

@@ -1,6 +1,7 @@
 """The release binary is built hardened: position independent, full RELRO
 (read-only relocations, bound at load), a stack that is not executable, and
-with the stack protector."""
+with the stack protector. And it needs the C library alone: no C++ runtime,
+whose pages it would map and whose calls its filter does not allow."""
 
 import subprocess
 import sys
@@ -34,6 +35,11 @@ class Hardening(unittest.TestCase):
 
     def test_stack_protector(self):
         self.assertIn("__stack_chk_fail", readelf("--dyn-syms"))
+
+    def test_the_c_library_alone(self):
+        needed = [line.split("[")[1].rstrip("]") for line in readelf("-d").splitlines()
+                  if "(NEEDED)" in line]
+        self.assertEqual(needed, ["libc.so.6"])
 
 
 if __name__ == "__main__":
