@@ -144,12 +144,18 @@ class Readme:
 
     def keys(self):
         """The key table: each key and the code spans of its row."""
-        table = self.text.split(b"| key | command |\n", 1)[1]
-        rows = re.findall(rb"^\| (\S+) \| (.*) \|$", table.split(b"\n\n", 1)[0], re.M)
-        return [(key, self.spans(row)) for key, row in rows if key != b"---"]
+        return [(key, self.spans(row)) for key, row in self.table(b"| key | command |")]
 
     def quoted(self):
         return self.spans(self.prose())
+
+    def section(self, title):
+        return self.text.split(b"\n## " + title + b"\n", 1)[1].split(b"\n## ", 1)[0]
+
+    def table(self, header):
+        """The rows of the table under header, each a list of its cells."""
+        rows = self.text.split(header + b"\n", 1)[1].split(b"\n\n", 1)[0].splitlines()
+        return [[cell.strip() for cell in row.strip(b"|").split(b"|")] for row in rows[1:]]
 
 
 _PIPED = re.compile(rb"\|\s*(\S*/)?attendance\b")
@@ -480,6 +486,26 @@ class Docs(unittest.TestCase):
             with self.subTest(word=word.decode()):
                 self.assertEqual(len(word), int(size))
                 self.assertIn(ID_TOO_LONG, piped(b"1" + word + b"\n9").stdout)
+
+
+    def test_layout(self):
+        # Every path README's map names is there, and it names every folder
+        # of the tree's top (itself or its folders), of console/ and of
+        # tests/, and console/'s own headers.
+        layout = README.section(b"Layout")
+        named = {span.decode() for span in README.spans(layout) if b"/" in span}
+        for path in named:
+            self.assertTrue(os.path.exists(os.path.join(SOURCE, path)), path)
+        for folder in ("", "console/", "tests/"):
+            for entry in sorted(os.listdir(os.path.join(SOURCE, folder))):
+                path = os.path.join(SOURCE, folder, entry)
+                if entry.startswith((".", "_", "build")):
+                    continue
+                if os.path.isdir(path):
+                    self.assertTrue([name for name in named
+                                     if name.startswith(folder + entry + "/")], folder + entry)
+                elif folder == "console/" and entry.endswith(".hpp"):
+                    self.assertIn(folder + entry, named)
 
 
 if __name__ == "__main__":
