@@ -507,6 +507,18 @@ class Docs(unittest.TestCase):
                 elif folder == "console/" and entry.endswith(".hpp"):
                     self.assertIn(folder + entry, named)
 
+    def test_glossary(self):
+        # Each word glossed is one of the register's texts, or names a record.
+        spoken = b"\n".join(sorted(FIXED) + [MENU, day_line(0, 0, 0, 0), total_line(0, 0)])
+        rows = README.table(b"| word | meaning |")
+        self.assertTrue(rows)
+        for words, _ in rows:
+            for word in README.spans(words):
+                with self.subTest(word=word.decode()):
+                    record = os.path.join(SOURCE, "records", word.decode() + ".hpp")
+                    self.assertTrue(os.path.exists(record) or re.search(
+                        rb"\b" + re.escape(word) + rb"\b", spoken.lower()))
+
 
 if __name__ == "__main__":
     unittest.main()
