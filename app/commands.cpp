@@ -49,6 +49,8 @@ std::string_view registration_refusal(refusal why) {
         return "ID may have a variation selector only where Unicode defines one.\n";
     case refusal::id_unassigned:
         return "ID may not contain unassigned code points.\n";
+    case refusal::id_mark_twice:
+        return "ID may not have one mark twice on a character.\n";
     case refusal::id_noncharacter:
         return "ID may not contain noncharacters.\n";
     case refusal::id_length:

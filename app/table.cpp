@@ -3,6 +3,9 @@
 #include "console/text/char_look.hpp"
 #include "console/text/utf8.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using console::char_look;
@@ -50,14 +53,22 @@ private:
     refusal shown(char32_t point) {
         after_ = place::shown;
         selectable_ = point;
+        marks_ = 0;
         return refusal::none;
     }
 
     // A mark goes on the character that shows before it, or on the marks
-    // and selector on that character.
+    // and selector on that character; the same mark twice on it draws as
+    // once.
     refusal marking(char32_t point) {
         if (after_ != place::shown) {
             return after_ == place::start ? refusal::id_mark : refusal::id_joiner;
+        }
+        if (std::find(on_it_, on_it_ + marks_, point) != on_it_ + marks_) {
+            return refusal::id_mark_twice;
+        }
+        if (marks_ < std::size(on_it_)) {
+            on_it_[marks_++] = point;
         }
         selectable_ = point;
         return refusal::none;
@@ -92,6 +103,10 @@ private:
 
     place after_ = place::start;
     char32_t selectable_ = none; // the character just taken, where a selector may follow it
+    // The marks on the character that shows last: an ID of 19 bytes holds
+    // no more than nine, two bytes each at least.
+    char32_t on_it_[9] = {};
+    std::size_t marks_ = 0;
 };
 
 } // namespace

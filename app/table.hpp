@@ -15,7 +15,8 @@ enum class refusal {
     id_invisible,    // the ID holds a blank or a character that shows nothing
     id_joiner,       // a ZWNJ or ZWJ not between two characters that show
     id_mark,         // a combining mark with no character before it to go on
-    id_selector,     // a variation selector after a character Unicode defines none for
+    id_mark_twice,   // a mark a character has already, which draws as once
+    id_selector,     // a selector that changes nothing of the character before it
     id_unassigned,   // a code point with no character assigned to it
     id_noncharacter, // a noncharacter, kept out of text for good
     id_length        // empty, or over 19 bytes

@@ -159,6 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
         add_case{"ali" + spelt({0x200D, 0xFE0F}), refusal::id_joiner},
         // a mark on a mark is on the letter; a mark after a joiner is not
         add_case{"e" + spelt({0x301, 0x302}), refusal::none},
+        // the same mark twice on one character draws as once, next to each
+        // other or with another between; on the next letter it is its own
+        add_case{"e" + spelt({0x301, 0x301}), refusal::id_mark_twice},
+        add_case{"e" + spelt({0x301, 0x302, 0x301}), refusal::id_mark_twice},
+        add_case{spelt({0x639, 0x64E, 0x644, 0x64E}), refusal::none},
+        // the Khitan small script's filler, a mark that draws nothing
+        add_case{"a" + spelt({0x16FE4}), refusal::id_invisible},
         // a white smiling face, drawn as text by default, in emoji style,
         // alone and after a letter; in text style, which draws it as it
         // is; with two selectors; a watch, drawn as an emoji by default,

@@ -1288,11 +1288,12 @@ inline constexpr std::array<interval, 1> selectors{{
 
 // In an ID: blanks (White_Space), characters that show nothing where
 // they are not supported (Default_Ignorable_Code_Point: the other
-// variation selectors among them), the blank Braille cell, and any
+// variation selectors among them), the blank Braille cell, the Khitan
+// small script's filler, and any
 // other character of no column that is not a nonspacing or enclosing
 // mark; none of the joiners or selectors. Every other point of no
 // column (zero_width) is a mark, drawn onto the character before it.
-inline constexpr std::array<interval, 29> unseen{{
+inline constexpr std::array<interval, 30> unseen{{
     {0x00020, 0x00020}, // SPACE
     {0x000A0, 0x000A0}, // NO-BREAK SPACE
     {0x000AD, 0x000AD}, // SOFT HYPHEN
@@ -1319,6 +1320,7 @@ inline constexpr std::array<interval, 29> unseen{{
     {0x0FFF9, 0x0FFFB}, // INTERLINEAR ANNOTATION ANCHOR..INTERLINEAR ANNOTATION TERMINATOR
     {0x13430, 0x1343F}, // EGYPTIAN HIEROGLYPH VERTICAL JOINER
                         // ..EGYPTIAN HIEROGLYPH END WALLED ENCLOSURE
+    {0x16FE4, 0x16FE4}, // KHITAN SMALL SCRIPT FILLER
     {0x1BCA0, 0x1BCA3}, // SHORTHAND FORMAT LETTER OVERLAP..SHORTHAND FORMAT UP STEP
     {0x1D173, 0x1D17A}, // MUSICAL SYMBOL BEGIN BEAM..MUSICAL SYMBOL END PHRASE
     {0xE0001, 0xE0001}, // LANGUAGE TAG

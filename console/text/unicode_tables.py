@@ -54,9 +54,11 @@ INDENT = "    "
 # makes it a format character that shows only at a line break.
 SOFT_HYPHEN = 0x00AD
 
-# A Braille cell with no dots draws a blank, though no property says so: no
-# White_Space, no Default_Ignorable_Code_Point.
-BLANK_WITHOUT_PROPERTY = (0x2800,)
+# Characters that draw a blank or nothing, though no property says so (no
+# White_Space, no Default_Ignorable_Code_Point): the Braille cell with no
+# dots, and the Khitan small script's filler, a mark that fills a cell with
+# nothing as the Hangul fillers do.
+BLANK_WITHOUT_PROPERTY = (0x2800, 0x16FE4)
 
 # The two variation selectors whose sequences a terminal draws otherwise
 # than the character alone: an emoji's text and emoji presentation. Every
@@ -259,11 +261,11 @@ def id_look(db, point):
     """What a character is in an ID, the first of these that holds:
     noncharacter, unassigned, joiner (ZWNJ, ZWJ), selector (an emoji's
     presentation selector), unseen (a blank, a character ignored where it
-    is not supported, a blank Braille cell, any other character of no
-    column that is no mark: it leans on nothing), mark (a combining mark of
-    no column, drawn onto the character before it), shown. The code tells
-    the marks by their width: every point of no column that is in no other
-    table."""
+    is not supported, the blank Braille cell or the Khitan filler, any
+    other character of no column that is no mark: it leans on nothing),
+    mark (a combining mark of no column, drawn onto the character before
+    it), shown. The code tells the marks by their width: every point of no
+    column that is in no other table."""
     if db.noncharacter[point]:
         return "noncharacter"
     if db.category[point] == "Cn":
@@ -385,7 +387,8 @@ def header_text(db):
     lines += array_lines(db, "unseen", look_table("unseen"), [
         "In an ID: blanks (White_Space), characters that show nothing where",
         "they are not supported (Default_Ignorable_Code_Point: the other",
-        "variation selectors among them), the blank Braille cell, and any",
+        "variation selectors among them), the blank Braille cell, the Khitan",
+        "small script's filler, and any",
         "other character of no column that is not a nonspacing or enclosing",
         "mark; none of the joiners or selectors. Every other point of no",
         "column (zero_width) is a mark, drawn onto the character before it.",

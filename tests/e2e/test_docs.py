@@ -20,10 +20,10 @@ import unittest
 
 from driver import BINARY, TIMEOUT, Session
 from texts import (CLEAR, DAYS_FULL, ECHO_FAILED, ENTER_ID, ID_CONTROL, ID_EXISTS, ID_INVISIBLE,
-                   ID_JOINER, ID_MARK, ID_NONCHARACTER, ID_NOT_FOUND, ID_NOT_UTF8, ID_SELECTOR,
-                   ID_TOO_LONG, ID_UNASSIGNED, INVALID_NUMBER, INVALID_SELECTION, LIST_HEADER,
-                   MENU, NO_ID, READ_FAILED, RECORDED, REGISTERED, TABLE_FULL, TIME_PROMPTS,
-                   WRITE_FAILED, day_line, list_line, total_line)
+                   ID_JOINER, ID_MARK, ID_MARK_TWICE, ID_NONCHARACTER, ID_NOT_FOUND, ID_NOT_UTF8,
+                   ID_SELECTOR, ID_TOO_LONG, ID_UNASSIGNED, INVALID_NUMBER, INVALID_SELECTION,
+                   LIST_HEADER, MENU, NO_ID, READ_FAILED, RECORDED, REGISTERED, TABLE_FULL,
+                   TIME_PROMPTS, WRITE_FAILED, day_line, list_line, total_line)
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 MENU_PROMPT = MENU.rsplit(b"\n", 1)[1]
@@ -47,6 +47,7 @@ PROVOKED = {
     ID_INVISIBLE: "1a\u00adb\n".encode(),
     ID_JOINER: "1a\u200c\n".encode(),
     ID_MARK: "1\u0301a\n".encode(),
+    ID_MARK_TWICE: "1a\u0301\u0301\n".encode(),
     ID_SELECTOR: "1ali\ufe0f\n".encode(),
     ID_UNASSIGNED: "1a\u2065\n".encode(),
     ID_NONCHARACTER: "1a\ufdd0\n".encode(),

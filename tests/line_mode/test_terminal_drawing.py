@@ -258,18 +258,24 @@ def random_edit(chance, erase):
 
 def id_rule_allows(word):
     """The ID rule for words of these characters: 1 to 19 bytes; a mark
-    after a character that shows or a mark on one; a non-joiner between two
-    characters that show."""
+    after a character that shows or a mark on one, never the same mark
+    twice on one character; a non-joiner between two characters that
+    show."""
     if not 1 <= len(word.encode()) <= 19:
         return False
+    marks = []  # on the character that shows last
     for i, char in enumerate(word):
         before = word[i - 1] if i > 0 else None
         if char == ZWNJ:
             after = word[i + 1] if i + 1 < len(word) else None
             if before is None or before == ZWNJ or after is None or no_width(after):
                 return False
-        elif no_width(char) and (before is None or before == ZWNJ):
-            return False
+        elif no_width(char):
+            if before is None or before == ZWNJ or char in marks:
+                return False
+            marks.append(char)
+        else:
+            marks = []
     return True
 
 
@@ -290,8 +296,9 @@ class RandomEdits(UnderTmux):
         for kind, value in keys:
             self.tmux("send-keys", "-t", window, *(["-l", value] if kind == "text" else [value]))
         self.tmux("send-keys", "-t", window, "Enter")
-        answers = [a.decode() for a in (texts.REGISTERED, texts.ID_MARK, texts.ID_JOINER,
-                                         texts.ID_TOO_LONG, texts.ID_CONTROL, texts.NO_ID)]
+        answers = [a.decode() for a in (texts.REGISTERED, texts.ID_MARK, texts.ID_MARK_TWICE,
+                                         texts.ID_JOINER, texts.ID_TOO_LONG, texts.ID_CONTROL,
+                                         texts.NO_ID)]
         rows = self.tmux.wait_for(window, lambda rows: any(r in answers for r in rows),
                                   "the answer")
         answer = next(r for r in rows if r in answers)

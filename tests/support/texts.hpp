@@ -46,6 +46,7 @@ inline const std::string id_selector =
     "ID may have a variation selector only where Unicode defines one.";
 inline const std::string id_unassigned = "ID may not contain unassigned code points.";
 inline const std::string id_noncharacter = "ID may not contain noncharacters.";
+inline const std::string id_mark_twice = "ID may not have one mark twice on a character.";
 inline const std::string days_full = "Day list is full.";
 inline const std::string invalid_number = "Invalid number.";
 
