@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ctrl-D after a word ends the answer with it; at the line's start
         // it ends that prompt's input, and the next read takes fresh keys.
         terminal_case{"ctrl_d_ends_the_answer", "1\x04x1ali\x04x3x9",
-                      terminal_screens({"1\n" + enter_id + no_id + "\n",
+                      terminal_screens({"1\n" + enter_id + "\n" + no_id + "\n",
                                         "1\n" + enter_id + "ali\n" + registered + "\n",
                                         "3\n" + listing({"ali"}), "9\n"})},
         // A line that Ctrl-D ended gets its line end once the read that
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
         terminal_case{"ctrl_d_after_blanks_then_at_a_line_start", "1  \x04\x04x1ali\x04x1\x04x9",
                       terminal_screens({"1\n" + enter_id + "  \n" + no_id + "\n",
                                         "1\n" + enter_id + "ali\n" + registered + "\n",
-                                        "1\n" + enter_id + no_id + "\n", "9\n"})},
+                                        "1\n" + enter_id + "\n" + no_id + "\n", "9\n"})},
         // A line edited on from where a blank one that Ctrl-D ended stands:
         // a tab rubbed out there goes back to the column after that one's tab.
         terminal_case{

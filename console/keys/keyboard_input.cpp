@@ -22,9 +22,9 @@ bool keyboard_input::read_word(word_sink& sink) {
         }
         const line_editor::outcome ended = edit_line();
         if (ended == line_editor::outcome::end_of_file) {
-            if (left_open) {
-                out_.echo("\n"); // the blank line's end, as a typed line end would
-            }
+            // The line's end, as a typed line end would show it: the answer
+            // to no input stands on a line of its own.
+            out_.echo("\n");
             return false;
         }
         typed_for_this_prompt = true;

@@ -79,11 +79,12 @@ class CommandsUnderATerminal(unittest.TestCase):
             op.register(b"ali")
             op.register(b"ali", ID_EXISTS)
             op.register(b"abcdefghijklmnopqrst", ID_TOO_LONG)
-            # Ctrl-D at an empty line ends the input; the operator goes on.
+            # Ctrl-D at an empty line ends the input; the answer stands on a
+            # line of its own, and the operator goes on.
             op.menu(b"1", ENTER_ID)
             s.wait_reading()
             os.write(s.master, b"\x04")
-            s.expect(on_terminal(lines(NO_ID)))
+            s.expect(on_terminal(b"\n" + lines(NO_ID)))
             op.next_menu()
             op.register(b"reza")
             op.menu(b"3", listing(b"ali", b"reza"))
