@@ -10,20 +10,20 @@ namespace console {
 
 // Linux's line mode, typed slowly: the keys of one line go in one at a time,
 // and each edits the line and echoes as line mode echoes it under the
-// terminal's settings. The line keeps what line mode keeps, 4095 bytes and
-// its end; past that each byte first takes the place of the last one, as
-// line mode drops what does not fit. The screen shows the line taken, so it
-// differs on purpose: an erase takes back a whole UTF-8 character whatever
-// the terminal's iutf8 says, so that a Persian letter never loses half of
-// itself; a character of no width with no character of the line to be drawn
-// onto (at the line's start, after a tab or a control) is drawn on a dotted
-// circle, as Unicode shows a mark alone, and literal next's caret is rubbed
-// out before a quoted one; a form feed or vertical tab, a blank to the word
-// read, is shown as a blank; and every rub-out counts a character's columns as
-// the terminal draws it (cursor), where line mode counts one for each: two
-// for a wide character, one for a dotted circle, and for one of no width on
-// a letter a fresh drawing of that letter. A character is shown once its
-// bytes are all there.
+// terminal's settings. The line keeps what line mode keeps, 4095 bytes and its
+// end; past that a byte is shown, in the place the line's end will take in the
+// end, and dropped, as line mode drops what does not fit. The screen shows the
+// line taken, so it differs on purpose: an erase takes back a whole UTF-8
+// character whatever the terminal's iutf8 says, so that a Persian letter never
+// loses half of itself; a character of no width with no character of the line
+// to be drawn onto (at the line's start, after a tab or a control) is drawn on
+// a dotted circle, as Unicode shows a mark alone, and literal next's caret is
+// rubbed out before a quoted one; a form feed or vertical tab, a blank to the
+// word read, is shown as a blank; and every rub-out counts a character's
+// columns as the terminal draws it (cursor), where line mode counts one for
+// each: two for a wide character, one for a dotted circle, and for one of no
+// width on a letter a fresh drawing of that letter. A character is shown once
+// its bytes are all there.
 class line_editor {
 public:
     static constexpr std::size_t capacity = 4096;
