@@ -129,17 +129,21 @@ void PrintTo(const word_case& c, std::ostream* os) {
 
 class word_read : public testing::TestWithParam<word_case> {};
 
+// The same whether the word arrives at once or in pieces of three bytes.
 TEST_P(word_read, takes_one_word_into_a_20_byte_field) {
     const word_case& c = GetParam();
-    byte_device dev(c.input);
-    console::wiring wired(dev);
-    console::services con = wired.services();
-    char field[20];
-    const console::word_read got = con.read_word(field);
-    EXPECT_EQ(got.status, c.status);
-    EXPECT_STREQ(field, c.word);
-    EXPECT_EQ(got.length, std::string(c.word).size());
-    EXPECT_EQ(unread(con), c.rest);
+    for (const std::size_t chunk : {0U, 3U}) {
+        SCOPED_TRACE(chunk);
+        byte_device dev(c.input, {.chunk = chunk});
+        console::wiring wired(dev);
+        console::services con = wired.services();
+        char field[20];
+        const console::word_read got = con.read_word(field);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_STREQ(field, c.word);
+        EXPECT_EQ(got.length, std::string(c.word).size());
+        EXPECT_EQ(unread(con), c.rest);
+    }
 }
 
 using ws = console::word_status;
