@@ -129,17 +129,21 @@ void PrintTo(const word_case& c, std::ostream* os) {
 
 class word_read : public testing::TestWithParam<word_case> {};
 
+// The same whether the word arrives at once or in pieces of three bytes.
 TEST_P(word_read, takes_one_word_into_a_20_byte_field) {
     const word_case& c = GetParam();
-    byte_device dev(c.input);
-    console::wiring wired(dev);
-    console::services con = wired.services();
-    char field[20];
-    const console::word_read got = con.read_word(field);
-    EXPECT_EQ(got.status, c.status);
-    EXPECT_STREQ(field, c.word);
-    EXPECT_EQ(got.length, std::string(c.word).size());
-    EXPECT_EQ(unread(con), c.rest);
+    for (const std::size_t chunk : {0U, 3U}) {
+        SCOPED_TRACE(chunk);
+        byte_device dev(c.input, {.chunk = chunk});
+        console::wiring wired(dev);
+        console::services con = wired.services();
+        char field[20];
+        const console::word_read got = con.read_word(field);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_STREQ(field, c.word);
+        EXPECT_EQ(got.length, std::string(c.word).size());
+        EXPECT_EQ(unread(con), c.rest);
+    }
 }
 
 using ws = console::word_status;
@@ -233,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"\x7f", "\x7f", false, ""}, key_case{"\x01", "\x01", false, ""},
         key_case{"\x1b[A9", "\x1b[A", false, "9"}, key_case{"\x1b[15~9", "\x1b[15~", false, "9"},
         key_case{"\x1b[@9", "\x1b[@", false, "9"}, key_case{"\x1bOP9", "\x1bOP", false, "9"},
-        key_case{"\x1b", "\x1b", false, ""},
+        // SS3 and one byte, whatever it is: a digit after ESC O ends the key
+        key_case{"\x1bO2P", "\x1bO2", false, "P"}, key_case{"\x1b", "\x1b", false, ""},
         key_case{"\x1b"
                  "9",
                  "\x1b", false, "9"},
@@ -453,21 +458,42 @@ TEST(output, to_a_terminal_waits_until_a_read_must_wait) {
     EXPECT_EQ(dev.writes, 1);
 }
 
-// A clear leaves the cursor in the top-left corner, wherever it stood: a
-// tab typed after the clear and a prompt of two columns is rubbed out over
-// six.
+// A clear leaves the cursor in the top-left corner, wherever it stood (the
+// line before it measured by a key read, or not): a tab typed after the
+// clear and a prompt of two columns is rubbed out over six.
 TEST(output, clrscr_puts_the_cursor_in_the_top_left_corner) {
-    byte_device dev("\t\x7fx\n", {.input_is_terminal = true, .output_is_terminal = true});
+    for (const bool read_between : {false, true}) {
+        SCOPED_TRACE(read_between);
+        byte_device dev(read_between ? "k\t\x7fx\n" : "\t\x7fx\n",
+                        {.input_is_terminal = true, .output_is_terminal = true});
+        {
+            console::wiring wired(dev);
+            console::services con = wired.services();
+            con << "a line of 18 bytes";
+            if (read_between) {
+                ASSERT_TRUE(con.getch().is('k'));
+            }
+            con.clrscr();
+            con << "ab";
+            char field[20];
+            ASSERT_EQ(con.read_word(field).status, ws::word);
+        }
+        EXPECT_EQ(dev.output, "a line of 18 bytes" + texts::clear_screen + "ab\t\b\b\b\b\b\bx\n");
+    }
+}
+
+// With the keys on a terminal of their own the cursor there follows the echo
+// alone: output sent past the buffer, too long for it, moves it not.
+TEST(output, a_piece_too_long_for_the_buffer_leaves_the_echo_cursor) {
+    byte_device dev("x\t\x7fy\n", {.input_is_terminal = true});
     {
         console::wiring wired(dev);
         console::services con = wired.services();
-        con << "a line of 18 bytes";
-        con.clrscr();
-        con << "ab";
+        con << std::string(console::screen_writer::capacity + 1, 'z');
         char field[20];
         ASSERT_EQ(con.read_word(field).status, ws::word);
     }
-    EXPECT_EQ(dev.output, "a line of 18 bytes" + texts::clear_screen + "ab\t\b\b\b\b\b\bx\n");
+    EXPECT_EQ(dev.echoed, "x\t\b\b\b\b\b\b\by\n");
 }
 
 TEST(output, clrscr_writes_nothing_to_a_pipe) {

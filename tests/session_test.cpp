@@ -445,6 +445,12 @@ INSTANTIATE_TEST_SUITE_P(
             "ali\nx9",
             terminal_screens({"1\n" + enter_id + "\t\t\b\b\b\b\b\b\b\bali\n" + registered + "\n",
                               "9\n"})},
+        // Two blanks there, the tab after them goes from column 11 to 16.
+        terminal_case{"a_tab_after_a_blank_line_is_rubbed_out_from_its_end",
+                      "1  \x04\t\x7f"
+                      "ali\nx9",
+                      terminal_screens(
+                          {"1\n" + enter_id + "  \t\b\b\b\b\bali\n" + registered + "\n", "9\n"})},
         terminal_case{"ctrl_d_after_one_character_ends_the_answer", "1a\x04x3x9",
                       terminal_screens({"1\n" + enter_id + "a\n" + registered + "\n",
                                         "3\n" + listing({"a"}), "9\n"})},
@@ -483,6 +489,13 @@ INSTANTIATE_TEST_SUITE_P(
                                         "2\n" + enter_id + "ali\n" + entry_hour + "8:30 9\n" +
                                             invalid_number + "\n",
                                         "4\n" + enter_id + "ali\n", "9\n"})},
+        // A word erase or a kill on an empty line takes nothing back, and
+        // the cursor stays after the prompt: a tab there takes 7 columns.
+        terminal_case{"a_word_erase_or_kill_on_an_empty_line_leaves_the_cursor",
+                      "1\x17\x15\t\x7f"
+                      "ali\nx9",
+                      terminal_screens(
+                          {"1\n" + enter_id + "\t\b\b\b\b\b\b\bali\n" + registered + "\n", "9\n"})},
         // Erase, word erase and kill edit the line before any read takes it;
         // an erase at the line's start does nothing.
         terminal_case{"the_line_is_edited_before_it_is_read",
@@ -513,6 +526,13 @@ INSTANTIATE_TEST_SUITE_P(
             "ali\nx9",
             terminal_screens({"1\n" + enter_id + "\x80\x80\b \b\b \bali\n" + registered + "\n",
                               "9\n"})},
+        // A character cut short by Enter is shown as it came before the line end.
+        terminal_case{"a_character_cut_short_by_a_line_end_is_shown", "1a\xe6\nx3x9",
+                      terminal_screens({"1\n" + enter_id + "a\xe6\n" + id_not_utf8 + "\n",
+                                        "3\n" + listing({}), "9\n"})},
+        // A NUL, as Ctrl-Space types it, is a key: it ends no input.
+        terminal_case{"a_nul_key_is_an_invalid_selection", std::string("\0x9", 3),
+                      terminal_screens({"\n" + invalid_selection + "\n", "9\n"})},
         // Arrow keys at the menu are keys of their own; at a prompt they are
         // typed text, shown as line mode shows controls.
         terminal_case{"arrow_keys_at_the_menu_and_in_a_line", "\x1b[Ax1a\x1b[Bb\nx9",
@@ -621,6 +641,12 @@ INSTANTIATE_TEST_SUITE_P(
         // end, still gets its line end on the screen.
         terminal_case{"a_line_ended_by_ctrl_d_after_a_literal_line_end", "1ab\x16\n\x04x3x9",
                       registered_as("ab^\b^J", "ab")},
+        // A reprint shows a mark at the line's start on its circle, a stray
+        // byte after it apart.
+        terminal_case{"a_mark_and_a_stray_byte_reprinted", "1\u0301\x80\x12\nx9",
+                      terminal_screens({"1\n" + enter_id + circle + "\u0301\x80^R\n" + circle +
+                                            "\u0301\x80\n" + id_mark + "\n",
+                                        "9\n"})},
         terminal_case{"a_kill_rubs_out_every_column",
                       "1" + wide + zwnj + meem + "\x15" + yeh + "\nx3x9",
                       registered_as(wide + zwnj + meem + "\b \b\b \b\b \b" + yeh, yeh)}),
@@ -728,6 +754,17 @@ TEST(at_a_terminal, a_mark_after_a_kill_is_drawn_on_a_circle) {
     EXPECT_EQ(s.output, terminal_screens({"1\n" + enter_id + "x^U\n" + circle + "\u0301\u0302\b" +
                                               circle + "\u0301y\n" + id_mark + "\n",
                                           "9\n"}));
+}
+
+// An eol key that starts a character, as a Latin-1 terminal sets e-acute
+// (0xE9), ends the line and is shown as it came.
+TEST(at_a_terminal, an_eol_key_that_starts_a_character_is_shown) {
+    console::line_settings keys;
+    keys.end_of_line = 0xE9;
+    const session s =
+        run("1ab\xe9x9", {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
+    EXPECT_EQ(s.output,
+              terminal_screens({"1\n" + enter_id + "ab\xe9\n" + id_not_utf8 + "\n", "9\n"}));
 }
 
 // Without iexten an eol2 key is a plain character, as in line mode.

@@ -40,9 +40,18 @@ class OutputThatCannotBeWritten(unittest.TestCase):
             os.dup2(write_end, 1)
             signal.signal(signal.SIGPIPE, signal.SIG_IGN)
 
+        def hung_up_terminal():
+            master, slave = os.openpty()
+            os.close(master)
+            return open(slave, "wb")
+
         cases = {
             "a full disk": ({"stdout": open(os.devnull.replace("null", "full"), "wb")},
                             b"No space left on device"),
+            # Only the keys' own terminal may hang up quietly: here they come
+            # from a pipe.
+            "a terminal that has hung up": ({"stdout": hung_up_terminal()},
+                                            os.strerror(errno.EIO).encode()),
             "a closed output": ({"preexec_fn": closed_output}, b"Bad file descriptor"),
             "a broken pipe, SIGPIPE ignored": ({"preexec_fn": broken_pipe_ignored},
                                                b"Broken pipe"),

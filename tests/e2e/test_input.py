@@ -4,6 +4,7 @@ refused command drops the rest of its line, and scripts stay in step."""
 
 import fcntl
 import os
+import resource
 import select
 import signal
 import subprocess
@@ -518,9 +519,14 @@ class Scripts(unittest.TestCase):
             self.assertEqual(run.wait(timeout=10), 0)
 
     def test_a_non_blocking_pipe_waits_for_its_input(self):
+        # It waits, not spins: the half second before the script comes costs
+        # it hardly any processor time.
         script = b"1ali\n2ali 8 0 16 30\n5ali\n9"
-        self.assertEqual(through_a_pipe(script, nonblocking=True, delay=0.3),
-                         through_a_pipe(script))
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        waited = through_a_pipe(script, nonblocking=True, delay=0.5)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        self.assertEqual(waited, through_a_pipe(script))
+        self.assertLess(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime, 0.25)
 
 
 if __name__ == "__main__":
