@@ -356,6 +356,9 @@ std::string terminal_screens(std::initializer_list<std::string> answers) {
     return out;
 }
 
+// A byte of no character, stray or cut short, as the screen shows it.
+const std::string replaced = "\ufffd";
+
 struct terminal_case {
     const char* name;
     std::string input;
@@ -518,18 +521,19 @@ INSTANTIATE_TEST_SUITE_P(
                                             registered + "\n",
                                         "3\n" + listing({"\xd8\xb9\xd9\x84"}), "9\n"})},
         // Stray UTF-8 continuation bytes at a line's start are one character
-        // to an erase, as they would be after a lead byte; a terminal draws
-        // each byte that is not UTF-8 in a column of its own.
-        terminal_case{
-            "stray_continuation_bytes_are_erased_as_one",
-            "1\x80\x80\x7f"
-            "ali\nx9",
-            terminal_screens({"1\n" + enter_id + "\x80\x80\b \b\b \bali\n" + registered + "\n",
-                              "9\n"})},
+        // to an erase, as they would be after a lead byte; each is shown in
+        // a column of its own.
+        terminal_case{"stray_continuation_bytes_are_erased_as_one",
+                      "1\x80\x80\x7f"
+                      "ali\nx9",
+                      terminal_screens({"1\n" + enter_id + replaced + replaced + "\b \b\b \bali\n" +
+                                            registered + "\n",
+                                        "9\n"})},
         // A character cut short by Enter is shown as it came before the line end.
-        terminal_case{"a_character_cut_short_by_a_line_end_is_shown", "1a\xe6\nx3x9",
-                      terminal_screens({"1\n" + enter_id + "a\xe6\n" + id_not_utf8 + "\n",
-                                        "3\n" + listing({}), "9\n"})},
+        terminal_case{
+            "a_character_cut_short_by_a_line_end_is_shown", "1a\xe6\nx3x9",
+            terminal_screens({"1\n" + enter_id + "a" + replaced + "\n" + id_not_utf8 + "\n",
+                              "3\n" + listing({}), "9\n"})},
         // A NUL, as Ctrl-Space types it, is a key: it ends no input.
         terminal_case{"a_nul_key_is_an_invalid_selection", std::string("\0x9", 3),
                       terminal_screens({"\n" + invalid_selection + "\n", "9\n"})},
@@ -604,7 +608,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A stray continuation byte goes with the control before it: the
         // erase takes both, and rubs out ^A and the byte's column.
         terminal_case{"a_control_with_a_stray_byte_after_it_is_rubbed_out_whole",
-                      "1a\x01\x80\x7fx\nx3x9", registered_as("a^A\x80\b \b\b \b\b \bx", "ax")},
+                      "1a\x01\x80\x7fx\nx3x9",
+                      registered_as("a^A" + replaced + "\b \b\b \b\b \bx", "ax")},
         // A word erase over marks that leaves their letter draws it again;
         // marks on a letter it takes go with the letter.
         terminal_case{
@@ -626,17 +631,28 @@ INSTANTIATE_TEST_SUITE_P(
         // What comes with a tab, a stray byte, is rubbed out with it, and
         // counts toward where a later tab started.
         terminal_case{"a_stray_byte_after_a_tab_is_rubbed_out_with_it", "1\t\x80\x7fx\nx3x9",
-                      registered_as("\t\x80\b \b\b\b\b\b\b\b\bx", "x")},
+                      registered_as("\t" + replaced + "\b \b\b\b\b\b\b\b\bx", "x")},
         // A mark after what a tab brought with it has nothing of the line to
         // be drawn onto: on a circle, which its erase takes back.
         terminal_case{"a_mark_after_a_tab_and_a_stray_byte", "1\t\x80\u0301\x7fx\nx3x9",
-                      terminal_screens({"1\n" + enter_id + "\t\x80" + circle + "\u0301\b \bx\n" +
-                                            id_not_utf8 + "\n",
+                      terminal_screens({"1\n" + enter_id + "\t" + replaced + circle +
+                                            "\u0301\b \bx\n" + id_not_utf8 + "\n",
                                         "3\n" + listing({}), "9\n"})},
+        // A stray byte goes with the character before it: the erase takes
+        // both, rubs out the byte's column, and a mark's cell is drawn again
+        // without the mark.
+        terminal_case{"a_stray_byte_after_a_letter_is_erased_with_it", "1ab\x80\x7f\nx3x9",
+                      registered_as("ab" + replaced + "\b \b\b \b", "a")},
+        terminal_case{"a_stray_byte_after_a_mark_is_erased_with_it", "1e\u0301\x80\x7fx\nx3x9",
+                      registered_as("e\u0301" + replaced + "\b \b\bex", "ex")},
+        terminal_case{"a_stray_byte_after_a_mark_on_a_circle_is_erased_with_it",
+                      "1\u0301\x80\x7f"
+                      "a\nx3x9",
+                      registered_as(circle + "\u0301" + replaced + "\b \b\b \ba", "a")},
         terminal_case{"a_tab_after_a_stray_byte_after_a_tab",
                       "1a\t\x80\t\x7f\x7f"
                       "b\nx3x9",
-                      registered_as("a\t\x80\t\b\b\b\b\b\b\b\b \b\b\b\b\b\b\bb", "ab")},
+                      registered_as("a\t" + replaced + "\t\b\b\b\b\b\b\b\b \b\b\b\b\b\b\bb", "ab")},
         // A line that an end of file ended, its last byte a literal line
         // end, still gets its line end on the screen.
         terminal_case{"a_line_ended_by_ctrl_d_after_a_literal_line_end", "1ab\x16\n\x04x3x9",
@@ -644,8 +660,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A reprint shows a mark at the line's start on its circle, a stray
         // byte after it apart.
         terminal_case{"a_mark_and_a_stray_byte_reprinted", "1\u0301\x80\x12\nx9",
-                      terminal_screens({"1\n" + enter_id + circle + "\u0301\x80^R\n" + circle +
-                                            "\u0301\x80\n" + id_mark + "\n",
+                      terminal_screens({"1\n" + enter_id + circle + "\u0301" + replaced + "^R\n" +
+                                            circle + "\u0301" + replaced + "\n" + id_mark + "\n",
                                         "9\n"})},
         terminal_case{"a_kill_rubs_out_every_column",
                       "1" + wide + zwnj + meem + "\x15" + yeh + "\nx3x9",
@@ -736,8 +752,8 @@ TEST(at_a_terminal, a_kill_without_echoke_starts_the_line_in_column_0) {
     keys.echo_kill_erase = false;
     const session s = run("1x\x15\x80\x7f\t\x7fy\nx9",
                           {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
-    EXPECT_EQ(s.output, terminal_screens({"1\n" + enter_id + "x^U\n\x80\b \b\t\b\b\b\b\b\b\b\by\n" +
-                                              registered + "\n",
+    EXPECT_EQ(s.output, terminal_screens({"1\n" + enter_id + "x^U\n" + replaced +
+                                              "\b \b\t\b\b\b\b\b\b\b\by\n" + registered + "\n",
                                           "9\n"}));
 }
 
@@ -763,8 +779,9 @@ TEST(at_a_terminal, an_eol_key_that_starts_a_character_is_shown) {
     keys.end_of_line = 0xE9;
     const session s =
         run("1ab\xe9x9", {.input_is_terminal = true, .output_is_terminal = true, .editing = keys});
-    EXPECT_EQ(s.output,
-              terminal_screens({"1\n" + enter_id + "ab\xe9\n" + id_not_utf8 + "\n", "9\n"}));
+    EXPECT_EQ(
+        s.output,
+        terminal_screens({"1\n" + enter_id + "ab" + replaced + "\n" + id_not_utf8 + "\n", "9\n"}));
 }
 
 // Without iexten an eol2 key is a plain character, as in line mode.

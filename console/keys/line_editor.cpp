@@ -49,6 +49,9 @@ std::size_t character_end(std::string_view text, std::size_t at) {
 // U+25CC DOTTED CIRCLE, which a mark shown alone is drawn on.
 constexpr std::string_view dotted_circle = "\xe2\x97\x8c";
 
+// U+FFFD REPLACEMENT CHARACTER, which a byte of no character is shown as.
+constexpr std::string_view replacement_character = "\xef\xbf\xbd";
+
 } // namespace
 
 // The buffers are left uncleared; see line_.
@@ -250,33 +253,42 @@ std::size_t line_editor::character_before(std::size_t at) const {
 }
 
 int line_editor::columns(std::size_t at, std::size_t end) const {
+    // The character, then the stray bytes that came after it, shown as a
+    // replacement character each.
+    const std::size_t whole = character_end({line_, end}, at);
+    const int strays = static_cast<int>(end - whole);
     const auto lead = static_cast<unsigned char>(line_[at]);
-    const std::string_view after_lead(line_ + at + 1, end - at - 1);
     if (lead == '\t') {
-        return columns_of(after_lead);
+        return strays;
     }
     if (lead == '\f' || lead == '\v') {
-        return 1 + columns_of(after_lead); // shown as a blank
+        return 1 + strays; // shown as a blank
     }
     if (ascii_control(lead)) {
         const int shown = settings_.echo_control ? 2 : 0; // ^X, or the control itself
-        return shown + columns_of(after_lead);
+        return shown + strays;
     }
-    const std::string_view character(line_ + at, end - at);
+    const std::string_view character(line_ + at, whole - at);
     if (of_no_width(character)) {
-        return on_a_circle(line(), at) ? 1 : 0;
+        return (on_a_circle(line(), at) ? 1 : 0) + strays;
     }
-    return columns_of(character);
+    return columns_of(character) + strays;
+}
+
+bool line_editor::leans_on_the_one_before(std::size_t at, std::size_t end) const {
+    const std::string_view character(line_ + at, character_end({line_, end}, at) - at);
+    return of_no_width(character) && !on_a_circle(line(), at);
 }
 
 void line_editor::rub_out(std::size_t at, std::size_t end, bool leftmost) {
-    const int width = columns(at, end);
     if (line_[at] == '\t') {
-        rub_out_columns(width); // the bytes that came with the tab, then the tab
+        rub_out_columns(columns(at, end)); // the bytes that came with the tab, then the tab
         rub_out_tab();
         return;
     }
-    if (width == 0 && of_no_width({line_ + at, end - at})) {
+    const std::size_t whole = character_end({line_, end}, at);
+    rub_out_columns(static_cast<int>(end - whole)); // stray bytes after the character
+    if (leans_on_the_one_before(at, end)) {
         // Drawn onto the character before it; the cell keeps it until drawn
         // again, unless the erase takes that character too.
         if (leftmost) {
@@ -284,7 +296,7 @@ void line_editor::rub_out(std::size_t at, std::size_t end, bool leftmost) {
         }
         return;
     }
-    rub_out_columns(width);
+    rub_out_columns(columns(at, whole));
 }
 
 void line_editor::rub_out_columns(int width) {
@@ -319,14 +331,16 @@ void line_editor::rub_out_tab() {
 
 void line_editor::redraw_cell_before(std::size_t at) {
     // Back over the characters of no width before at, which stay on the cell
-    // too, to the one they were drawn onto: a character that takes columns,
-    // or one on a dotted circle.
+    // too, and what came with them, to the one they were drawn onto: a
+    // character that takes columns, or one on a dotted circle.
     std::size_t base = at;
     int width = 0;
-    while (base > 0 && width == 0) {
+    bool leans = true;
+    while (base > 0 && (width == 0 || leans)) {
         const std::size_t end = base;
         base = character_before(end);
-        width = columns(base, end);
+        width += columns(base, end);
+        leans = leans_on_the_one_before(base, end);
     }
     if (width == 0) {
         return; // nothing of the line under them: they were drawn on a circle
@@ -342,6 +356,19 @@ void line_editor::echo_character(std::string_view character, bool circled) {
         for (const char byte : dotted_circle) {
             echo_raw(static_cast<unsigned char>(byte));
         }
+    }
+    if (static_cast<unsigned char>(character[0]) >= 0x80 &&
+        first_char(character).kind == char_kind::invalid) {
+        // A byte of no whole character, stray or cut short (never ASCII):
+        // terminals draw it in one column or in none, each its own way, so
+        // it is shown as the replacement character, in the one column it
+        // is counted.
+        for (std::size_t i = 0; i < character.size(); ++i) {
+            for (const char byte : replacement_character) {
+                echo_raw(static_cast<unsigned char>(byte));
+            }
+        }
+        return;
     }
     for (const char byte : character) {
         echo_char(static_cast<unsigned char>(byte));

@@ -75,9 +75,12 @@ private:
     // Where the character before at starts: continuation bytes go with the
     // byte before them, at the line's start too.
     std::size_t character_before(std::size_t at) const;
-    // The columns the character at [at, end) takes as it was echoed; a tab
-    // counts only the bytes that came with it.
+    // The columns the character at [at, end) takes as it was echoed, with
+    // the stray bytes that came after it; a tab counts only those bytes.
     int columns(std::size_t at, std::size_t end) const;
+    // The character that [at, end) starts with takes no column of its own:
+    // it was drawn onto the character before it.
+    bool leans_on_the_one_before(std::size_t at, std::size_t end) const;
     // Rubs out the character at [at, end), just taken back; the leftmost
     // one of an erase, the last rubbed out, may leave a cell to draw again.
     void rub_out(std::size_t at, std::size_t end, bool leftmost);
@@ -86,8 +89,9 @@ private:
     // Draws again the cell that the characters of no width from at on were
     // drawn onto, without them.
     void redraw_cell_before(std::size_t at);
-    // Shows the bytes of one character: a control as ^X under echoctl, else
-    // the bytes; on a dotted circle where circled.
+    // Shows the bytes of one character: a control as ^X under echoctl, a
+    // byte of no character as U+FFFD, else the bytes; on a dotted circle
+    // where circled.
     void echo_character(std::string_view character, bool circled);
     // Shows a typed byte: a form feed or vertical tab as a blank, another
     // control as ^X under echoctl, else the byte.

@@ -20,7 +20,7 @@ import driver
 
 from driver import at_key_read, at_line_read, BINARY, Session, refused_key, writing
 from texts import (ECHO_FAILED, ENTER_ID, ID_CONTROL, ID_NOT_UTF8, LIST_HEADER, MENU, READ_FAILED,
-                   REGISTERED, SCREEN, WRITE_FAILED, lines, listing, on_terminal)
+                   REGISTERED, SCREEN, WRITE_FAILED, echoed, lines, listing, on_terminal)
 
 SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
 
@@ -503,7 +503,7 @@ class ControlsPastAscii(unittest.TestCase):
                 s.press(b"1", on_terminal(b"1\n" + ENTER_ID))
                 s.wait_reading()
                 os.write(s.master, ident + b"\n")
-                s.read_bytes(len(ident) + 2)  # the terminal's echo
+                s.expect(echoed(ident) + b"\r\n")
                 s.expect(on_terminal(lines(answer)))
                 s.press(b" ", SCREEN)
             s.press(b"3", on_terminal(b"3\n" + LIST_HEADER))

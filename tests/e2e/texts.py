@@ -85,5 +85,13 @@ def on_terminal(output):
 # has nothing for it to be drawn onto: U+25CC DOTTED CIRCLE.
 DOTTED_CIRCLE = "\u25cc".encode()
 
+
+def echoed(typed):
+    """Typed bytes as the register echoes them: each byte that is no part of
+    a UTF-8 character shown as U+FFFD REPLACEMENT CHARACTER, which every
+    terminal draws in one column, where each draws the byte its own way."""
+    text = typed.decode("utf-8", "surrogateescape")
+    return "".join("\ufffd" if "\udc80" <= char <= "\udcff" else char for char in text).encode()
+
 # A terminal's screen at each menu: cleared, then the menu.
 SCREEN = CLEAR + on_terminal(MENU)

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import driver  # noqa: E402
 from driver import Screen, Session  # noqa: E402
-from texts import ENTER_ID  # noqa: E402
+from texts import ENTER_ID, echoed  # noqa: E402
 
 EDITED_LINE = os.environ.get("ATTENDANCE_EDITED_LINE", "build/tests/line_mode/edited_line")
 IUTF8 = getattr(termios, "IUTF8", 0x4000)
@@ -202,7 +202,9 @@ class LineMode(unittest.TestCase):
                 if not ends_line(data, attrs):
                     continue  # the eol key where none is set
                 with self.subTest(setting=setting, edit=name):
-                    self.assertEqual(register(attrs, data), kernel(attrs, data))
+                    # Where a byte is no part of a character, line mode echoes
+                    # the byte and the register its replacement character.
+                    self.assertEqual(register(attrs, data), echoed(kernel(attrs, data)))
 
     def test_a_form_feed_or_vertical_tab_is_shown_as_the_blank_it_is_to_a_word_read(self):
         # Where line mode shows ^L and ^K, or the control itself without

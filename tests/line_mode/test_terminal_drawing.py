@@ -45,6 +45,11 @@ def text(chars):
     return ("text", chars)
 
 
+def raw(data):
+    """Bytes typed as they are: those of no UTF-8 character too."""
+    return ("bytes", data)
+
+
 # name: (keys typed before Enter, the settings, what the edited line's row
 # shows before the line: the prompt, or nothing where the line was drawn
 # again on a row of its own)
@@ -98,6 +103,16 @@ CASES = {
         [LITERAL_NEXT, text(WIDE), ERASE, text("x")], "", PROMPT),
     "erase with a Persian digit and a wide letter": (
         [text("\u06f1" + WIDE), ERASE, text("\u06f2")], "", PROMPT),
+    "a stray byte and a character cut short": (
+        [text("ab"), raw(b"\x80"), text("c"), raw(b"\xe2\x97"), text("d")], "", PROMPT),
+    "erase a stray byte after a letter": ([text("ab"), raw(b"\x80"), ERASE, text("x")], "",
+                                          PROMPT),
+    "erase a stray byte after a mark": (
+        [text("e" + ACUTE), raw(b"\x80"), ERASE, text("x")], "", PROMPT),
+    "erase a stray byte after a mark on a circle": (
+        [text(ACUTE), raw(b"\x80"), ERASE, text("x")], "", PROMPT),
+    "erase a mark after a stray byte": (
+        [text("e"), raw(b"\x80"), text(ACUTE), ERASE, text("x")], "", PROMPT),
 }
 
 
@@ -155,9 +170,13 @@ def control(char):
 def shown(line):
     """The line as the editor shows it under echoctl: a control but the tab
     as ^X, a character of no width at its start or after a tab or a control
-    drawn on a dotted circle."""
+    drawn on a dotted circle, a byte of no character (a lone surrogate, as
+    surrogateescape decodes it) as U+FFFD."""
     out = []
     for i, char in enumerate(line):
+        if "\udc80" <= char <= "\udcff":
+            out.append("\ufffd")
+            continue
         if no_width(char) and (i == 0 or control(line[i - 1])):
             out.append(texts.DOTTED_CIRCLE.decode())
         out.append("^" + chr(ord(char) ^ 0x40) if control(char) and char != "\t" else char)
@@ -186,23 +205,29 @@ class UnderTmux(unittest.TestCase):
         cls.tmux.close()
         shutil.rmtree(cls.scratch)
 
+    def type(self, window, keys):
+        """Types keys into window, then Enter."""
+        for kind, value in keys:
+            if kind == "key":
+                self.tmux("send-keys", "-t", window, value)
+            elif kind == "bytes":
+                self.tmux("send-keys", "-t", window, "-H", *("%02x" % byte for byte in value))
+            else:
+                self.tmux("send-keys", "-t", window, "-l", value)
+        self.tmux("send-keys", "-t", window, "Enter")
+
     def edited(self, keys, settings):
         """The rows of the screen after keys and Enter, and the line taken."""
         # The shell waits on after the editor ends, so that the pane keeps
         # its screen as it was.
         window = self.tmux.start("stty %s; %s; exec sleep 600" % (settings or "sane", EDITED_LINE))
         self.tmux.wait_for(window, lambda rows: rows[0] == PROMPT, "the prompt")
-        for kind, value in keys:
-            if kind == "key":
-                self.tmux("send-keys", "-t", window, value)
-            else:
-                self.tmux("send-keys", "-t", window, "-l", value)
-        self.tmux("send-keys", "-t", window, "Enter")
+        self.type(window, keys)
         rows = self.tmux.wait_for(window, lambda rows: report_row(rows) is not None,
                                   "the line's report")
         at = report_row(rows)
-        taken = bytes.fromhex(rows[at][3:-3]).decode("utf-8").removesuffix("\n")
-        return rows[:at], taken
+        taken = bytes.fromhex(rows[at][3:-3]).decode("utf-8", "surrogateescape")
+        return rows[:at], taken.removesuffix("\n")
 
     def drawn(self, shown):
         """The row tmux draws for the text shown."""
@@ -226,11 +251,13 @@ class Drawing(UnderTmux):
 
 
 # What random edits are made of: Persian letters and digits, marks, the
-# zero-width non-joiner, a wide letter and an emoji, a Latin letter, and the
-# editing keys; the erase key as the settings have it.
+# zero-width non-joiner, a wide letter and an emoji, a Latin letter, bytes
+# of no character (a stray one, a character's start), and the editing keys;
+# the erase key as the settings have it.
 LETTERS = ["\u0639", "\u0644", "\u06cc", "\u0645", "\u0631", "\u0636", "a"]
 MARKS = [chr(point) for point in range(0x064B, 0x0653)]
 OTHERS = [ZWNJ, WIDE, "\U0001f600", "\u06f1", "\u06f5"]
+STRAYS = [b"\x80", b"\xe2\x97"]
 SETTINGS = {"default": ("sane", ERASE), "erase ^H": ("sane erase ^H", ("key", "C-h")),
             "-echoke": ("sane -echoke", ERASE)}
 EDITS = 40  # for each setting
@@ -248,6 +275,8 @@ def random_edit(chance, erase):
             keys.append(text(chance.choice(MARKS)))
         elif roll < 0.75:
             keys.append(text(chance.choice(OTHERS)))
+        elif roll < 0.8:
+            keys.append(raw(chance.choice(STRAYS)))
         else:
             key = chance.choice([erase, erase, WORD_ERASE, KILL, REPRINT, LITERAL_NEXT, TAB])
             keys.append(key)
@@ -257,12 +286,14 @@ def random_edit(chance, erase):
 
 
 def id_rule_allows(word):
-    """The ID rule for words of these characters: 1 to 19 bytes; a mark
-    after a character that shows or a mark on one, never the same mark
-    twice on one character; a non-joiner between two characters that
+    """The ID rule for words of these characters: UTF-8 of 1 to 19 bytes;
+    a mark after a character that shows or a mark on one, never the same
+    mark twice on one character; a non-joiner between two characters that
     show."""
-    if not 1 <= len(word.encode()) <= 19:
+    if not 1 <= len(word.encode("utf-8", "surrogateescape")) <= 19:
         return False
+    if any("\udc80" <= char <= "\udcff" for char in word):
+        return False  # a byte of no character: not UTF-8
     marks = []  # on the character that shows last
     for i, char in enumerate(word):
         before = word[i - 1] if i > 0 else None
@@ -293,12 +324,10 @@ class RandomEdits(UnderTmux):
         self.tmux("send-keys", "-t", window, "1")
         self.tmux.wait_for(window, lambda rows: any(r.startswith(PROMPT) for r in rows),
                            "the prompt")
-        for kind, value in keys:
-            self.tmux("send-keys", "-t", window, *(["-l", value] if kind == "text" else [value]))
-        self.tmux("send-keys", "-t", window, "Enter")
+        self.type(window, keys)
         answers = [a.decode() for a in (texts.REGISTERED, texts.ID_MARK, texts.ID_MARK_TWICE,
                                          texts.ID_JOINER, texts.ID_TOO_LONG, texts.ID_CONTROL,
-                                         texts.NO_ID)]
+                                         texts.ID_NOT_UTF8, texts.NO_ID)]
         rows = self.tmux.wait_for(window, lambda rows: any(r in answers for r in rows),
                                   "the answer")
         answer = next(r for r in rows if r in answers)
