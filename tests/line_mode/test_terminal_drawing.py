@@ -230,14 +230,18 @@ class UnderTmux(unittest.TestCase):
         return rows[:at], taken.removesuffix("\n")
 
     def drawn(self, shown):
-        """The row tmux draws for the text shown."""
+        """The row tmux draws for the text shown, its trailing blanks left
+        out as capture-pane leaves them out. A bar drawn after the text marks
+        where it ends, so that a text that draws only blanks, a tab alone,
+        is seen drawn too."""
         if not shown:
             return ""
         path = os.path.join(self.scratch, "drawn")
         with open(path, "w", encoding="utf-8") as f:
-            f.write(shown)
+            f.write(shown + "|")
         window = self.tmux.start("cat %s; exec sleep 600" % path)
-        return self.tmux.wait_for(window, lambda rows: any(rows), "the drawing")[0]
+        row = self.tmux.wait_for(window, lambda rows: rows[0].endswith("|"), "the drawing")[0]
+        return row[:-1].rstrip(" ")
 
 
 class Drawing(UnderTmux):
