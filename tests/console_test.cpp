@@ -426,6 +426,20 @@ TEST(output, a_piece_that_fills_the_buffer_exactly_waits_in_it) {
     EXPECT_EQ(dev.output, almost_full + "abcd");
 }
 
+// The line editor's echo, measured as it goes, takes the writer's other
+// way in: there too a piece that fills the buffer exactly waits in it.
+TEST(output, a_measured_echo_that_fills_the_buffer_exactly_waits_in_it) {
+    const std::string almost_full(console::screen_writer::capacity - 4, 'x');
+    byte_device dev("", {.input_is_terminal = true, .output_is_terminal = true});
+    console::screen_writer out(dev);
+    out.write(almost_full);
+    out.echo("abcd", console::cursor{});
+    EXPECT_EQ(dev.writes, 0);
+    out.flush();
+    EXPECT_EQ(dev.writes, 1);
+    EXPECT_EQ(dev.output, almost_full + "abcd");
+}
+
 TEST(output, a_piece_goes_out_whole) {
     const std::string almost_full(console::screen_writer::capacity - 3, 'x');
     const std::string more_than_full(console::screen_writer::capacity + 10, 'y');

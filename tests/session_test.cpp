@@ -632,12 +632,20 @@ INSTANTIATE_TEST_SUITE_P(
         // counts toward where a later tab started.
         terminal_case{"a_stray_byte_after_a_tab_is_rubbed_out_with_it", "1\t\x80\x7fx\nx3x9",
                       registered_as("\t" + replaced + "\b \b\b\b\b\b\b\b\bx", "x")},
-        // A mark after what a tab brought with it has nothing of the line to
-        // be drawn onto: on a circle, which its erase takes back.
+        // A mark after a stray byte that came with a tab is drawn onto the
+        // byte's replacement character, which its erase draws again: the tab
+        // stays as it is.
         terminal_case{"a_mark_after_a_tab_and_a_stray_byte", "1\t\x80\u0301\x7fx\nx3x9",
-                      terminal_screens({"1\n" + enter_id + "\t" + replaced + circle +
-                                            "\u0301\b \bx\n" + id_not_utf8 + "\n",
+                      terminal_screens({"1\n" + enter_id + "\t" + replaced + "\u0301\b" + replaced +
+                                            "x\n" + id_not_utf8 + "\n",
                                         "3\n" + listing({}), "9\n"})},
+        // A character shown cut short, which a later byte carries on, is
+        // shown again as the one its bytes now make; the erase takes it whole.
+        terminal_case{"a_character_shown_cut_short_is_shown_again_when_carried_on",
+                      "1\xe2\x97\x12\x80\x7fx\nx3x9",
+                      registered_as(replaced + replaced + "^R\n" + replaced + replaced +
+                                        "\b \b\b \b\u25c0\b \bx",
+                                    "x")},
         // A stray byte goes with the character before it: the erase takes
         // both, rubs out the byte's column, and a mark's cell is drawn again
         // without the mark.

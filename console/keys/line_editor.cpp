@@ -144,6 +144,9 @@ void line_editor::insert(unsigned char byte) {
     line_[length_++] = static_cast<char>(byte);
     if (pending_ > 0 && utf8_continuation(byte)) {
         ++pending_; // the rest of the character waiting to be shown
+    } else if (utf8_continuation(byte) && carries_on_the_one_shown()) {
+        redraw_last_character();
+        return;
     } else {
         --length_;
         show_pending(); // the byte cuts the character waiting short
@@ -156,6 +159,17 @@ void line_editor::insert(unsigned char byte) {
         show_typed(at, length_);
         pending_ = 0;
     }
+}
+
+bool line_editor::carries_on_the_one_shown() const {
+    const std::size_t at = character_before(length_);
+    return character_end(line(), at) > character_end({line_, length_ - 1}, at);
+}
+
+void line_editor::redraw_last_character() {
+    const std::size_t at = character_before(length_);
+    rub_out_columns(columns(at, length_ - 1));
+    show_typed(at, length_);
 }
 
 void line_editor::show_pending() {
@@ -188,7 +202,8 @@ bool line_editor::on_a_circle(std::string_view text, std::size_t at) {
         --before;
     }
     const auto lead = static_cast<unsigned char>(text[before]);
-    return lead == '\t' || ascii_control(lead);
+    // Stray bytes after a tab or a control show, as replacement characters.
+    return (lead == '\t' || ascii_control(lead)) && character_end(text, before) == at;
 }
 
 void line_editor::erase_character(unsigned char key) {
@@ -344,6 +359,9 @@ void line_editor::redraw_cell_before(std::size_t at) {
     }
     if (width == 0) {
         return; // nothing of the line under them: they were drawn on a circle
+    }
+    if (line_[base] == '\t') {
+        ++base; // the tab stays: the cell is the last of the stray bytes after it
     }
     for (int i = 0; i < width; ++i) {
         echo_raw('\b');

@@ -58,13 +58,19 @@ private:
     // Puts a typed byte on the line, and shows it once its character is
     // whole.
     void insert(unsigned char byte);
+    // The continuation byte just put on the line carries on a character
+    // shown cut short: with it the bytes read as a longer one.
+    bool carries_on_the_one_shown() const;
+    // Rubs out what the last character's bytes were shown as before its
+    // last byte came, and shows the character as it reads now.
+    void redraw_last_character();
     // Shows the start of a character that the key just taken cut short.
     void show_pending();
     // Shows the character of the line at [at, end), just typed.
     void show_typed(std::size_t at, std::size_t end);
     // A character of no width at at in text is drawn on a dotted circle:
     // nothing of the text before it to be drawn onto, the text's start, a
-    // tab or a control.
+    // tab or a control (but a stray byte after one, shown as U+FFFD).
     static bool on_a_circle(std::string_view text, std::size_t at);
     void erase_character(unsigned char key);
     void erase_word();
