@@ -639,6 +639,13 @@ INSTANTIATE_TEST_SUITE_P(
                       terminal_screens({"1\n" + enter_id + "\t" + replaced + "\u0301\b" + replaced +
                                             "x\n" + id_not_utf8 + "\n",
                                         "3\n" + listing({}), "9\n"})},
+        // A C1 control draws nothing either: a mark after it is drawn on a
+        // circle, which its erase takes back.
+        terminal_case{"a_mark_after_a_c1_control_is_drawn_on_a_circle",
+                      "1\xc2\x85\u0301\x7fx\nx3x9",
+                      terminal_screens({"1\n" + enter_id + "\xc2\x85" + circle + "\u0301\b \bx\n" +
+                                            id_control + "\n",
+                                        "3\n" + listing({}), "9\n"})},
         // A character shown cut short, which a later byte carries on, is
         // shown again as the one its bytes now make; the erase takes it whole.
         terminal_case{"a_character_shown_cut_short_is_shown_again_when_carried_on",

@@ -11,10 +11,18 @@ namespace console {
 
 namespace {
 
-// Waits until descriptor takes more; false when a signal came first.
-bool wait_for_output(int descriptor) {
+// Waits until descriptor takes more; false when a signal came first. Where
+// no wait can be had (a limit on open files lowered under the program),
+// writing on would spin: that ends the program as a failed write does.
+bool wait_for_output(int descriptor, std::string_view failure) {
     pollfd output{descriptor, POLLOUT, 0};
-    return poll(&output, 1, -1) >= 0 || errno != EINTR;
+    if (poll(&output, 1, -1) >= 0) {
+        return true;
+    }
+    if (errno != EINTR) {
+        fail(failure, errno);
+    }
+    return false;
 }
 
 } // namespace
@@ -42,7 +50,7 @@ std::string_view write_until_interrupted(int descriptor, std::string_view bytes,
             return bytes;
         }
         if (written < 0 && errno == EAGAIN) {
-            if (!wait_for_output(descriptor)) { // a non-blocking output, a slow reader
+            if (!wait_for_output(descriptor, failure)) { // a non-blocking output, a slow reader
                 return bytes;
             }
         } else if (written < 0 && errno == EIO && hang_up_possible) {
@@ -69,7 +77,7 @@ bool wait_until_readable(int descriptor, int timeout_ms) {
             return ready > 0;
         }
         if (errno != EINTR) {
-            return true; // let the read itself report what is wrong
+            fail(input_failure, errno); // no wait to be had: reading on would spin
         }
     }
 }

@@ -31,7 +31,8 @@ void write_all(int descriptor, std::string_view bytes, bool hang_up_possible,
                std::string_view failure);
 
 // Waits until descriptor has bytes (or its end, or an error) to read;
-// false when timeout_ms (< 0: no limit) ran out first.
+// false when timeout_ms (< 0: no limit) ran out first. Where no wait can be
+// had, input cannot be read: that ends the program.
 bool wait_until_readable(int descriptor, int timeout_ms);
 
 } // namespace console

@@ -136,7 +136,7 @@ bool terminal::wait_for_input(int timeout_ms) {
             return ready > 0;
         }
         if (errno != EINTR) {
-            return true; // let the read itself report what is wrong
+            fail(input_failure, errno); // no wait to be had: reading on would spin
         }
     }
 }

@@ -201,9 +201,11 @@ bool line_editor::on_a_circle(std::string_view text, std::size_t at) {
     while (before > 0 && utf8_continuation(static_cast<unsigned char>(text[before]))) {
         --before;
     }
-    const auto lead = static_cast<unsigned char>(text[before]);
-    // Stray bytes after a tab or a control show, as replacement characters.
-    return (lead == '\t' || ascii_control(lead)) && character_end(text, before) == at;
+    // A tab or a control, C1 too, draws nothing to go on; but stray bytes
+    // after one show, as replacement characters.
+    const std::size_t whole = character_end(text, before);
+    return whole == at &&
+           first_char({text.data() + before, whole - before}).kind == char_kind::control;
 }
 
 void line_editor::erase_character(unsigned char key) {

@@ -70,7 +70,7 @@ private:
     void show_typed(std::size_t at, std::size_t end);
     // A character of no width at at in text is drawn on a dotted circle:
     // nothing of the text before it to be drawn onto, the text's start, a
-    // tab or a control (but a stray byte after one, shown as U+FFFD).
+    // tab or a control, C1 too (but a stray byte after one shows, as U+FFFD).
     static bool on_a_circle(std::string_view text, std::size_t at);
     void erase_character(unsigned char key);
     void erase_word();

@@ -5,6 +5,7 @@ job in the background, and control characters past ASCII."""
 import errno
 import fcntl
 import os
+import resource
 import select
 import shutil
 import signal
@@ -19,8 +20,9 @@ from unittest import mock
 import driver
 
 from driver import at_key_read, at_line_read, BINARY, Session, refused_key, writing
-from texts import (ECHO_FAILED, ENTER_ID, ID_CONTROL, ID_NOT_UTF8, LIST_HEADER, MENU, READ_FAILED,
-                   REGISTERED, SCREEN, WRITE_FAILED, echoed, lines, listing, on_terminal)
+from texts import (ECHO_FAILED, ENTER_ID, ID_CONTROL, ID_NOT_UTF8, INVALID_SELECTION, LIST_HEADER,
+                   MENU, READ_FAILED, REGISTERED, SCREEN, WRITE_FAILED, echoed, lines, listing,
+                   on_terminal)
 
 SESSION = b"1ali\n2ali 8 0 16 30\n5ali\n9"
 
@@ -144,6 +146,39 @@ class InputThatCannotBeRead(unittest.TestCase):
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(done.stderr, READ_FAILED + reason + b"\n")
                 self.assertEqual(done.stdout, MENU)
+
+    def test_a_wait_that_cannot_be_had_ends_with_status_1_and_says_why(self):
+        # Its limit on open files lowered to none from outside while it
+        # runs, the register can no longer wait for input (poll fails): it
+        # ends and says why, where reading on would spin.
+        invalid_argument = os.strerror(errno.EINVAL).encode()
+
+        def at_no_open_files(pid):
+            resource.prlimit(pid, resource.RLIMIT_NOFILE, (0, 0))
+
+        with self.subTest(input="a non-blocking pipe"):
+            def leave_non_blocking():
+                os.set_blocking(0, False)
+
+            run = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, preexec_fn=leave_non_blocking)
+            self.addCleanup(run.kill)
+            deadline = time.monotonic() + 10
+            while not driver.waiting_for_input(run.pid) and time.monotonic() < deadline:
+                time.sleep(0.01)
+            at_no_open_files(run.pid)
+            run.stdin.write(b"7\n")  # and the pipe stays open: the next read waits
+            run.stdin.flush()
+            self.assertEqual(run.wait(timeout=10), 1)
+            self.assertEqual(run.stderr.read(), READ_FAILED + invalid_argument + b"\n")
+            self.assertEqual(run.stdout.read(), MENU + b"7\n" + lines(INVALID_SELECTION) + MENU)
+        with self.subTest(input="a terminal"), Session() as s:
+            s.expect(SCREEN)
+            s.wait_reading()
+            at_no_open_files(s.pid)
+            s.press(b"7", refused_key(b"7") + READ_FAILED + invalid_argument + b"\r\n")
+            self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 1)
+            self.assertEqual(s.settings(), s.settings_before)
 
     def test_output_to_another_terminal_that_hangs_up_is_a_failed_write(self):
         keys, keys_slave = os.openpty()
