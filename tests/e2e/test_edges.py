@@ -136,9 +136,17 @@ class InputThatCannotBeRead(unittest.TestCase):
                  b"Bad file descriptor"),
             # The test's own memory, read from address 0, which nothing maps.
             "a read that fails with EIO": (standard_input(lambda: memory), b"Input/output error"),
+            # A key waits on it, so the wait ends and the read fails.
+            "a terminal open only for writing":
+                (standard_input(lambda: os.open(os.ttyname(slave), os.O_WRONLY | os.O_NOCTTY)),
+                 b"Bad file descriptor"),
         }
         memory = os.open("/proc/self/mem", os.O_RDONLY)
         self.addCleanup(os.close, memory)
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        os.write(master, b"9")
         for name, (leave, reason) in cases.items():
             with self.subTest(input=name):
                 done = subprocess.run([BINARY], preexec_fn=leave, stdout=subprocess.PIPE,
