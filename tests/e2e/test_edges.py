@@ -426,9 +426,14 @@ class StopAndContinue(unittest.TestCase):
 
     def test_a_background_job_that_cannot_stop_finds_its_input_ended(self):
         # With SIGTTIN ignored the terminal refuses its reads (EIO): that is
-        # the end of its input, as a hang-up is, and no failed read.
+        # the end of its input, as a hang-up is, and no failed read. A
+        # continue meanwhile finds it still in the background: the screen
+        # stays the shell's.
         with Session(background=True, ignored=[signal.SIGTTIN]) as s:
             s.expect(SCREEN)
+            s.wait_reading()
+            s.signal(signal.SIGCONT)
+            s.quiet()
             os.write(s.master, b"1\n")  # a line, in the shell's own line mode
             s.expect(b"1\r\n")  # its echo, by the terminal
             self.assertEqual(os.waitstatus_to_exitcode(s.wait_exit()), 0)
