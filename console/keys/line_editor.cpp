@@ -163,7 +163,7 @@ void line_editor::insert(unsigned char byte) {
 
 bool line_editor::carries_on_the_one_shown() const {
     const std::size_t at = character_before(length_);
-    return character_end(line(), at) > character_end({line_, length_ - 1}, at);
+    return at + 1 < length_ && character_end(line(), at) > character_end({line_, length_ - 1}, at);
 }
 
 void line_editor::redraw_last_character() {
