@@ -35,6 +35,16 @@ bool of_no_width(std::string_view character) {
            char_width(c.point) == 0;
 }
 
+// Where the character before at in text starts: continuation bytes go with
+// the byte before them, at the text's start too.
+std::size_t character_start(std::string_view text, std::size_t at) {
+    std::size_t start = at - 1;
+    while (start > 0 && utf8_continuation(static_cast<unsigned char>(text[start]))) {
+        --start;
+    }
+    return start;
+}
+
 // Where the character that starts at at in text ends.
 std::size_t character_end(std::string_view text, std::size_t at) {
     const std::size_t length = utf8_length(static_cast<unsigned char>(text[at]));
@@ -141,16 +151,17 @@ void line_editor::insert(unsigned char byte) {
     if (length_ == 0) {
         line_start_ = cursor_;
     }
+    const bool rest_of_pending = pending_ > 0 && utf8_continuation(byte);
+    if (!rest_of_pending) {
+        show_pending(); // the byte cuts the character waiting short
+    }
     line_[length_++] = static_cast<char>(byte);
-    if (pending_ > 0 && utf8_continuation(byte)) {
+    if (rest_of_pending) {
         ++pending_; // the rest of the character waiting to be shown
     } else if (utf8_continuation(byte) && carries_on_the_one_shown()) {
         redraw_last_character();
         return;
     } else {
-        --length_;
-        show_pending(); // the byte cuts the character waiting short
-        ++length_;
         pending_ = 1;
     }
     // A byte that starts no character is shown on its own.
@@ -197,10 +208,7 @@ bool line_editor::on_a_circle(std::string_view text, std::size_t at) {
     if (at == 0) {
         return true;
     }
-    std::size_t before = at - 1;
-    while (before > 0 && utf8_continuation(static_cast<unsigned char>(text[before]))) {
-        --before;
-    }
+    const std::size_t before = character_start(text, at);
     // A tab or a control, C1 too, draws nothing to go on; but stray bytes
     // after one show, as replacement characters.
     const std::size_t whole = character_end(text, before);
@@ -262,11 +270,7 @@ void line_editor::rub_out_from(std::size_t start) {
 }
 
 std::size_t line_editor::character_before(std::size_t at) const {
-    std::size_t start = at - 1;
-    while (start > 0 && utf8_continuation(static_cast<unsigned char>(line_[start]))) {
-        --start;
-    }
-    return start;
+    return character_start(line(), at);
 }
 
 int line_editor::columns(std::size_t at, std::size_t end) const {
