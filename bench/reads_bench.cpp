@@ -133,36 +133,33 @@ std::string typed_session_text() {
 constexpr byte_device::options at_a_terminal{
     .input_is_terminal = true, .output_is_terminal = true, .keep_output = false};
 
+// One whole session over dev.
+void run_session(byte_device& dev) {
+    employee_table table;
+    console::wiring wired(dev);
+    console::services con = wired.services();
+    run_menu(table, con);
+    benchmark::DoNotOptimize(table);
+}
+
 std::string session_output(const std::string& input, byte_device::options how = {}) {
     how.keep_output = true;
     byte_device dev(input, how);
-    employee_table table;
-    {
-        console::wiring wired(dev);
-        console::services con = wired.services();
-        run_menu(table, con);
-    }
+    run_session(dev);
     return dev.output;
 }
 
-void session(benchmark::State& state) {
-    const std::string input = session_text();
+void timed_session(benchmark::State& state, const std::string& input, byte_device::options how) {
     for (auto _ : state) {
-        byte_device dev(input, {.keep_output = false});
-        employee_table table;
-        console::wiring wired(dev);
-        console::services con = wired.services();
-        run_menu(table, con);
-        benchmark::DoNotOptimize(table);
+        byte_device dev(input, how);
+        run_session(dev);
     }
     state.SetItemsProcessed(state.iterations() * 81); // commands a session
 }
-BENCHMARK(session);
 
 // Baseline: only copying the session's input and output bytes.
-void session_baseline(benchmark::State& state) {
-    const std::string input = session_text();
-    const std::string output = session_output(input);
+void copied_session(benchmark::State& state, const std::string& input, byte_device::options how) {
+    const std::string output = session_output(input, how);
     std::string sink(output.size() + input.size(), '\0');
     for (auto _ : state) {
         input.copy(sink.data(), input.size());
@@ -171,37 +168,28 @@ void session_baseline(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 81);
+}
+
+void session(benchmark::State& state) {
+    timed_session(state, session_text(), {.keep_output = false});
+}
+BENCHMARK(session);
+
+void session_baseline(benchmark::State& state) {
+    copied_session(state, session_text(), {});
 }
 BENCHMARK(session_baseline);
 
 // At a terminal the line editor echoes each key and the screen writer knows
 // where the cursor stands.
 void terminal_session(benchmark::State& state) {
-    const std::string input = typed_session_text();
-    for (auto _ : state) {
-        byte_device dev(input, at_a_terminal);
-        employee_table table;
-        console::wiring wired(dev);
-        console::services con = wired.services();
-        run_menu(table, con);
-        benchmark::DoNotOptimize(table);
-    }
-    state.SetItemsProcessed(state.iterations() * 81);
+    timed_session(state, typed_session_text(), at_a_terminal);
 }
 BENCHMARK(terminal_session);
 
 // Baseline: only copying the session's keys and its screen.
 void terminal_session_baseline(benchmark::State& state) {
-    const std::string input = typed_session_text();
-    const std::string output = session_output(input, at_a_terminal);
-    std::string sink(output.size() + input.size(), '\0');
-    for (auto _ : state) {
-        input.copy(sink.data(), input.size());
-        output.copy(sink.data() + input.size(), output.size());
-        benchmark::DoNotOptimize(sink.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * 81);
+    copied_session(state, typed_session_text(), at_a_terminal);
 }
 BENCHMARK(terminal_session_baseline);
 
