@@ -653,6 +653,13 @@ INSTANTIATE_TEST_SUITE_P(
                       registered_as(replaced + replaced + "^R\n" + replaced + replaced +
                                         "\b \b\b \b\u25c0\b \bx",
                                     "x")},
+        // The same after a kill, where the bytes of the line killed still
+        // stand past its end: only what the line holds is drawn.
+        terminal_case{"a_character_carried_on_after_a_kill_is_shown_from_the_line",
+                      "1ab\xc3\xa9\x15\xe2\x97\x12\x8c\x7fx\nx3x9",
+                      registered_as("ab\u00e9\b \b\b \b\b \b" + replaced + replaced + "^R\n" +
+                                        replaced + replaced + "\b \b\b \b" + circle + "\b \bx",
+                                    "x")},
         // A stray byte goes with the character before it: the erase takes
         // both, rubs out the byte's column, and a mark's cell is drawn again
         // without the mark.

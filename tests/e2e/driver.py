@@ -48,6 +48,20 @@ def waiting_for_input(pid):
     return _current_call(pid) in _WAITS_FOR_INPUT and process_state(pid) == "S"
 
 
+def waiting_in_poll(pid):
+    """The process is asleep in poll: plain streams' wait for input left
+    non-blocking, or a wait for room in an output left non-blocking."""
+    return _current_call(pid) == "7" and process_state(pid) == "S"
+
+
+def wait_until(condition, what):
+    deadline = time.monotonic() + TIMEOUT
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.002)
+
+
 class Screen:
     """The master side of a pseudo-terminal, as the operator meets it: what
     is shown on it read exactly, keys pressed on it."""
@@ -57,11 +71,7 @@ class Screen:
         self.pending = b""
 
     def wait_until(self, condition, what):
-        deadline = time.monotonic() + TIMEOUT
-        while not condition():
-            if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for " + what)
-            time.sleep(0.002)
+        wait_until(condition, what)
 
     def read_bytes(self, count):
         """The next count bytes of the screen."""

@@ -94,6 +94,27 @@ class OutputThatCannotBeWritten(unittest.TestCase):
         self.assertEqual(proc.wait(), 0)
         self.assertEqual(got, expected)
 
+    def test_a_wait_for_room_that_cannot_be_had_ends_with_status_1_and_says_why(self):
+        # Standard output a non-blocking pipe that nobody reads for now: the
+        # register waits for room. Its limit on open files lowered to none
+        # from outside meanwhile, the next wait cannot be had (poll fails):
+        # it ends and says why, where writing on would spin.
+        script = b"1ali\n" + b"2ali 8 0 16 30\n" * 31 + b"4ali\n" * 200 + b"9"
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, read_end)
+        fcntl.fcntl(write_end, fcntl.F_SETFL, os.O_NONBLOCK)
+        run = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=write_end,
+                               stderr=subprocess.PIPE)
+        self.addCleanup(run.kill)
+        os.close(write_end)
+        run.stdin.write(script)  # the whole script fits in the pipe
+        run.stdin.close()
+        driver.wait_until(lambda: driver.waiting_in_poll(run.pid), "its wait for room")
+        resource.prlimit(run.pid, resource.RLIMIT_NOFILE, (0, 0))
+        os.read(read_end, 1 << 16)  # room, for the write before the next wait
+        self.assertEqual(run.wait(timeout=10), 1)
+        self.assertEqual(run.stderr.read(), WRITE_FAILED + os.strerror(errno.EINVAL).encode() + b"\n")
+
 
 @unittest.skipUnless(shutil.which("strace"), "strace is not installed")
 class EchoThatCannotBeWritten(unittest.TestCase):
@@ -171,9 +192,7 @@ class InputThatCannotBeRead(unittest.TestCase):
             run = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, preexec_fn=leave_non_blocking)
             self.addCleanup(run.kill)
-            deadline = time.monotonic() + 10
-            while not driver.waiting_for_input(run.pid) and time.monotonic() < deadline:
-                time.sleep(0.01)
+            driver.wait_until(lambda: driver.waiting_in_poll(run.pid), "its wait for input")
             at_no_open_files(run.pid)
             run.stdin.write(b"7\n")  # and the pipe stays open: the next read waits
             run.stdin.flush()
